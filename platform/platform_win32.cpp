@@ -1,0 +1,29 @@
+// Win32 implementation of the platform layer.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+namespace platform {
+
+static HANDLE AsHandle(TFileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+TFileHandle OpenFileForReading(const std::string& path) {
+  if (path.empty()) return kNoFile;
+  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr);
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<TFileHandle>(handle);
+}
+
+std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
+  DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD count = 0;
+  if (!::ReadFile(AsHandle(file), buffer, wanted, &count, nullptr)) return -1;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+void CloseFile(TFileHandle file) {
+  if (file != kNoFile) ::CloseHandle(AsHandle(file));
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs every test of a built tree: the native unit tests, the same tests as a
+# Windows program under Wine in three ANSI code pages, and the static checks
+# of both plugin DLLs. Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+failures=()
+
+step() { echo; echo "== $*"; }
+record() { [ "$1" -eq 0 ] || failures+=("$2"); }
+
+step "native unit tests"
+ctest --test-dir build/native --output-on-failure
+record $? "native unit tests"
+
+# One Wine prefix for the whole run, and a wineserver kept alive so that each
+# program starts in well under a second.
+export WINEPREFIX=$root/build/wine-prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+wine=/usr/lib/wine/wine64
+step "starting Wine (the first start creates the prefix)"
+mkdir -p "$WINEPREFIX"
+wineserver -p
+"$wine" cmd /c exit >/dev/null 2>&1
+
+# The ANSI code page under Wine follows the locale: 1252, 1251, 932.
+for locale in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
+  step "unit tests under Wine, LC_ALL=$locale"
+  LC_ALL=$locale "$wine" build/win64/tests/velnor_tests.exe --gtest_brief=1
+  record $? "Wine unit tests ($locale)"
+done
+wineserver -k 2>/dev/null
+
+step "static checks of the plugin DLLs"
+scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx
+record $? "win32 DLL check"
+scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64
+record $? "win64 DLL check"
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failures[@]}"
+  exit 1
+fi
+echo "all tests passed"

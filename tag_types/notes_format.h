@@ -1,0 +1,50 @@
+// Line kinds of the notes file, field-line keys and values, and the step that
+// brings a freshly opened file onto its first entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tag_types/text_file.h"
+
+inline constexpr std::string_view kFolderLine = "#FOLDER";
+inline constexpr std::string_view kNoteLine = "#NOTE";
+inline constexpr std::string_view kSeparatorLine = "#SEPERATOR";  // the file's own spelling
+inline constexpr std::string_view kFolderEndLine = "-";
+inline constexpr char kEntryMark = '#';
+
+// Kind of a field line's key. The values are fixed: the record readers and
+// anything that stores them rely on them.
+enum TTagKind : std::int32_t {
+  tgUnknown = -1,
+  tgId = 0,
+  tgName = 1,
+  tgShortName = 2,
+  tgDescription = 3,
+  tgOnPersonalBar = 4,
+  tgPersonalBarPos = 5,
+  tgInPanel = 6,
+  tgPanelPos = 7,
+  tgTrashFolder = 8,
+  tgCreated = 9,
+  tgVisited = 10,
+  tgUrl = 11,
+  tgIconFile = 12,
+  tgActive = 13,
+};
+
+// The kind of the key that starts at the line's second character (the first,
+// a tab in the file, is not looked at). A prefix test: IDX counts as ID.
+TTagKind ClassifyFieldLine(std::string_view line);
+
+// What follows the first "=" of the line; the whole line when it has none.
+std::string_view FieldValue(std::string_view line);
+
+// True when the line opens an entry of any kind.
+bool IsEntryLine(std::string_view line);
+
+// Reads past the header (and any separator entries before the first folder or
+// note) until `currentLine` holds the first entry line. False when end of file
+// comes first, or a read fails.
+bool SkipToFirstEntry(TTextFile& file, std::string& currentLine);

@@ -1,0 +1,33 @@
+#include "tests/test_files.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+std::string UniqueTempPath() {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned run = std::random_device{}();
+  std::string name = "velnor-test-" + std::to_string(run) + "-" + std::to_string(counter++);
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+TTempFile::TTempFile(std::string_view bytes) : path(UniqueTempPath()) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TTempFile::~TTempFile() {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string DataFile(std::string_view name) { return std::string(VELNOR_TEST_DATA "/") + std::string(name); }

@@ -1,0 +1,44 @@
+// Helpers for tests: temporary files with given bytes, and the read-only
+// fixtures under tests/data.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A file in the temporary folder holding the given bytes; deleted when the
+// object goes out of scope.
+struct TTempFile {
+  explicit TTempFile(std::string_view bytes);
+  ~TTempFile();
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  std::string path;
+};
+
+// A fresh path in the temporary folder where no file exists yet.
+std::string UniqueTempPath();
+
+std::string ReadWholeFile(const std::string& path);
+
+// Path of a fixture under tests/data.
+std::string DataFile(std::string_view name);
+
+// The small notes file used throughout the tests: the folder Work holding the
+// two-line note "Shopping / milk", and the root note "Call the bank".
+inline constexpr std::string_view kExampleNotes =
+    "Opera Hotlist version 2.0\n"
+    "\n"
+    "#FOLDER\n"
+    "\tID=1\n"
+    "\tNAME=Work\n"
+    "\n"
+    "#NOTE\n"
+    "\tID=2\n"
+    "\tNAME=Shopping\x02\x02milk\n"
+    "\n"
+    "-\n"
+    "\n"
+    "#NOTE\n"
+    "\tID=3\n"
+    "\tNAME=Call the bank\n"
+    "\n";
