@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,5 +21,22 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 
 // Closes a file; kNoFile is ignored.
 void CloseFile(TFileHandle file);
+
+// --- The ANSI code page (of the calling thread) ---
+
+// UTF-16 to ANSI text with the platform's default conversion: best-fit
+// mappings where the platform has them, otherwise the code page's default
+// character ("?" on the Western code pages), one per UTF-16 unit.
+std::string WideToAnsi(std::u16string_view wide);
+
+// True when `byte` is the first byte of a two-byte character.
+bool IsAnsiLeadByte(unsigned char byte);
+
+unsigned AnsiCodePage();
+
+// Makes `codePage` the ANSI code page where the platform lets a program
+// choose it (the POSIX build, whose default is 1252); on Windows it follows
+// the system. True when `codePage` is in use afterwards.
+bool UseAnsiCodePage(unsigned codePage);
 
 }  // namespace platform

@@ -27,3 +27,23 @@ void CloseFile(TFileHandle file) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string WideToAnsi(std::u16string_view wide) {
+  if (wide.empty()) return {};
+  auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+  int unitCount = static_cast<int>(wide.size());
+  int size = ::WideCharToMultiByte(CP_ACP, 0, units, unitCount, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, units, unitCount, ansi.data(), size, nullptr, nullptr);
+  return ansi;
+}
+
+bool IsAnsiLeadByte(unsigned char byte) { return ::IsDBCSLeadByteEx(CP_ACP, byte) != 0; }
+
+unsigned AnsiCodePage() { return ::GetACP(); }
+
+bool UseAnsiCodePage(unsigned codePage) { return ::GetACP() == codePage; }
+
+}  // namespace platform

@@ -28,7 +28,9 @@ wineserver -p
 # The ANSI code page under Wine follows the locale: 1252, 1251, 932.
 for locale in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
   step "unit tests under Wine, LC_ALL=$locale"
-  LC_ALL=$locale "$wine" build/win64/tests/velnor_tests.exe --gtest_brief=1
+  # Tests for the other code pages skip themselves; their notices are dropped.
+  LC_ALL=$locale "$wine" build/win64/tests/velnor_tests.exe --gtest_brief=1 |
+    sed '/: Skipped$/d; /^runs in ANSI code page/d'
   record $? "Wine unit tests ($locale)"
 done
 wineserver -k 2>/dev/null

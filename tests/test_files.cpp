@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/platform.h"
+
 std::string UniqueTempPath() {
   static std::atomic<unsigned> counter{0};
   static const unsigned run = std::random_device{}();
@@ -31,3 +33,8 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string DataFile(std::string_view name) { return std::string(VELNOR_TEST_DATA "/") + std::string(name); }
+
+TCodePageScope::TCodePageScope(unsigned codePage)
+    : previous(platform::AnsiCodePage()), active(platform::UseAnsiCodePage(codePage)) {}
+
+TCodePageScope::~TCodePageScope() { platform::UseAnsiCodePage(previous); }

@@ -20,6 +20,23 @@ std::string UniqueTempPath();
 
 std::string ReadWholeFile(const std::string& path);
 
+// Makes `codePage` the ANSI code page for one test and restores the previous
+// one afterwards. Natively any code page can be chosen; on Windows it follows
+// the system, and `active` is false unless the system uses `codePage`.
+struct TCodePageScope {
+  explicit TCodePageScope(unsigned codePage);
+  ~TCodePageScope();
+  TCodePageScope(const TCodePageScope&) = delete;
+  TCodePageScope& operator=(const TCodePageScope&) = delete;
+  unsigned previous;
+  bool active;
+};
+
+// Runs the rest of the test in the given ANSI code page, or skips it.
+#define REQUIRE_CODE_PAGE(codePage)                 \
+  TCodePageScope codePageScope(codePage);           \
+  if (!codePageScope.active) GTEST_SKIP() << "runs in ANSI code page " << (codePage)
+
 // Path of a fixture under tests/data.
 std::string DataFile(std::string_view name);
 

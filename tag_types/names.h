@@ -1,0 +1,25 @@
+// What the host sees of a record: folder names and note texts decoded from
+// UTF-8 into ANSI text (the ANSI code page of the calling thread), note
+// display names made safe as file names, and note bodies with real line
+// breaks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tag_types/records.h"
+
+// Decodes undecoded text (UTF-8 as stored) into ANSI text. A malformed
+// sequence spoils only its own bytes, each of which becomes U+FFFD before the
+// conversion to ANSI.
+std::string DecodeName(std::string_view raw);
+
+// Body mode: every U+0002 pair becomes CR LF. Name mode: the text is cut at
+// its first U+0002 and ":" "/" "\" ">" "<" "*" "?" "|" become "_".
+std::string ConvertNoteText(std::string_view text, bool bodyMode);
+
+// The note's first line, as a file name.
+std::string NoteDisplayName(const TOperaNoteEntry& note);
+
+// The note's whole text with CR LF line breaks.
+std::string NoteBodyText(const TOperaNoteEntry& note);
