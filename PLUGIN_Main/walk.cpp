@@ -24,7 +24,7 @@ void JoinPath(TWalkState& walk, std::string_view name) {
 bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder) {
   if (!ReadFolderRecord(walk.NotesFile, walk.CurrentLine, folder)) return false;
   walk.EnteredPathLengths.push_back(walk.CurrentPath.size());
-  JoinPath(walk, DecodeName(folder.NAME));
+  JoinPath(walk, ShownFolderName(folder));
   return true;
 }
 
@@ -45,4 +45,17 @@ bool EnterFolder(TWalkState& walk, TOperaNoteDir& folder) {
 void LeaveFolder(TWalkState& walk) {
   --walk.FolderDepth;
   LeaveFolderPath(walk);
+}
+
+bool WalkToFolder(TWalkState& walk, std::string_view path) {
+  while (walk.CurrentPath != path) {
+    if (walk.CurrentLine == kFolderLine) {
+      TOperaNoteDir folder;
+      if (!EnterFolder(walk, folder)) return false;
+    } else if (walk.CurrentLine == kFolderEndLine) {
+      LeaveFolder(walk);
+    }
+    if (AtEndOfFile(walk.NotesFile) || !ReadNextLine(walk)) return false;
+  }
+  return true;
 }

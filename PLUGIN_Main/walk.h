@@ -55,6 +55,12 @@ bool EnterFolder(TWalkState& walk, TOperaNoteDir& folder);
 // current when it was entered (the root when no folder is open).
 void LeaveFolder(TWalkState& walk);
 
+// Walks forward from the line in hand, entering and leaving folders, until
+// CurrentPath is `path`; CurrentLine is then the first line inside that folder
+// (for the root, the first entry). False when the file ends first or a record
+// cannot be read.
+bool WalkToFolder(TWalkState& walk, std::string_view path);
+
 // The path parts of EnterFolder and LeaveFolder, for walks that do not count
 // folders.
 bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder);

@@ -22,6 +22,10 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 // Closes a file; kNoFile is ignored.
 void CloseFile(TFileHandle file);
 
+// The calling thread's last-error value, which the host reads after a failure.
+void SetLastErrorCode(std::uint32_t code);
+std::uint32_t LastErrorCode();
+
 // --- The ANSI code page (of the calling thread) ---
 
 // UTF-16 to ANSI text with the platform's default conversion: best-fit

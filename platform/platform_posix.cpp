@@ -27,6 +27,14 @@ void CloseFile(TFileHandle file) {
   if (file != kNoFile) ::close(static_cast<int>(file));
 }
 
+namespace {
+thread_local std::uint32_t lastErrorCode = 0;
+}
+
+void SetLastErrorCode(std::uint32_t code) { lastErrorCode = code; }
+
+std::uint32_t LastErrorCode() { return lastErrorCode; }
+
 }  // namespace platform
 
 // The ANSI code page is emulated with glibc's iconv; tests choose it.

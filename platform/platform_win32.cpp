@@ -26,6 +26,10 @@ void CloseFile(TFileHandle file) {
   if (file != kNoFile) ::CloseHandle(AsHandle(file));
 }
 
+void SetLastErrorCode(std::uint32_t code) { ::SetLastError(code); }
+
+std::uint32_t LastErrorCode() { return ::GetLastError(); }
+
 }  // namespace platform
 
 namespace platform {

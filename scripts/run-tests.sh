@@ -36,9 +36,11 @@ done
 wineserver -k 2>/dev/null
 
 step "static checks of the plugin DLLs"
-scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx
+exports=(FsInit FsFindFirst FsFindNext FsFindClose FsGetFile FsExecuteFile FsStatusInfo
+         FsGetDefRootName FsDeleteFile FsContentGetSupportedField)
+scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${exports[@]}"
 record $? "win32 DLL check"
-scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64
+scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${exports[@]}"
 record $? "win64 DLL check"
 
 echo

@@ -1,6 +1,7 @@
 // Decoding of stored names and texts, and the two forms of a note's text.
 #include "tag_types/names.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -118,3 +119,12 @@ std::string NoteDisplayName(const TOperaNoteEntry& note) {
 }
 
 std::string NoteBodyText(const TOperaNoteEntry& note) { return ConvertNoteText(DecodeName(note.NAME), true); }
+
+std::string CutToShownName(std::string name) {
+  name.resize(std::min({name.size(), name.find('\0'), kShownNameLimit}));  // the host reads up to a NUL
+  return name;
+}
+
+std::string ShownFolderName(const TOperaNoteDir& folder) { return CutToShownName(DecodeName(folder.NAME)); }
+
+std::string ShownNoteName(const TOperaNoteEntry& note) { return CutToShownName(NoteDisplayName(note)); }

@@ -4,6 +4,7 @@
 // breaks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,13 @@ std::string NoteDisplayName(const TOperaNoteEntry& note);
 
 // The note's whole text with CR LF line breaks.
 std::string NoteBodyText(const TOperaNoteEntry& note);
+
+// A file name as the host can hold it: at most kShownNameLimit bytes, and
+// nothing from a NUL on.
+inline constexpr std::size_t kShownNameLimit = 259;
+std::string CutToShownName(std::string name);
+
+// The names under which the host shows a folder and a note, and by which it
+// asks for them again.
+std::string ShownFolderName(const TOperaNoteDir& folder);
+std::string ShownNoteName(const TOperaNoteEntry& note);

@@ -59,7 +59,7 @@ TEST(Names, MalformedBytesSpoilOnlyThemselves) {
       {"a\xE2\x82z", "a??z"},                     // three-byte form cut short
       {"a\xE2\x82", "a??"},                       // ... at the end of the text
       {"\xF0\x9F\x98x", "???x"},                  // four-byte form cut short
-      {"\xF5\x80\x80\x80!", "????!"},             // beyond U+10FFFF
+      {"\xF5\x80\x80\x80!", "????" "!"},        // beyond U+10FFFF
       {"\x80" "A", "?A"},                         // a lone continuation byte
   });
 }

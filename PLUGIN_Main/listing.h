@@ -1,0 +1,20 @@
+// Folder listing: a cursor over the open notes file that hands the host one
+// entry of a folder per call. Only one listing is in progress at a time; its
+// state is the walk state.
+#pragma once
+
+#include <string_view>
+
+#include "PLUGIN_Main/walk.h"
+#include "PLUGIN_Types/plugin_types.h"
+
+// Opens the notes file, walks to the folder `path` and fills `record` with its
+// first entry. False when there is nothing to list: no notes file, no such
+// folder, or an empty one; the notes file is then closed.
+bool StartListing(TWalkState& walk, std::string_view path, TFindData& record);
+
+// Fills `record` with the listed folder's next entry; false at its end.
+bool ContinueListing(TWalkState& walk, TFindData& record);
+
+// Closes the notes file and puts the walk back at the root.
+void EndListing(TWalkState& walk);

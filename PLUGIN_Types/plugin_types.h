@@ -1,0 +1,70 @@
+// The file manager's plugin interface, as the plugin sees it: the values it
+// exchanges with the host and the types of its entry points.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/host_types.h"
+
+// The find record that describes one entry of a listed folder.
+using TFindData = WIN32_FIND_DATAA;
+
+inline constexpr std::size_t kFileNameCapacity = sizeof(TFindData::cFileName);  // with the final zero
+inline constexpr DWORD kDirectoryAttribute = 0x10;
+
+// "No date known": the host then shows no date for the entry.
+inline constexpr FILETIME kNoDate = {0xFFFFFFFEu, 0xFFFFFFFFu};
+
+// Results of FsFindFirst and FsFindNext.
+inline const HANDLE kListingHandle = nullptr;  // the plugin keeps no per-listing data
+inline const HANDLE kNoListing = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+inline constexpr BOOL kEntryFilled = -1;
+inline constexpr BOOL kNoMoreEntries = 0;
+
+// The last-error value that tells the host "nothing (more) to list".
+inline constexpr DWORD kErrorNoMoreFiles = 18;
+
+// Results of FsGetFile.
+enum TFileResult : int {
+  kFileOk = 0,
+  kFileExists = 1,
+  kFileNotFound = 2,
+  kFileReadError = 3,
+  kFileWriteError = 4,
+  kFileUserAbort = 5,
+  kFileNotSupported = 6,
+  kFileFailed = -1,  // the plugin's own failure result
+};
+
+// Copy flags passed to FsGetFile.
+inline constexpr int kCopyOverwrite = 1;
+inline constexpr int kCopyResume = 2;
+inline constexpr int kCopyMove = 4;
+inline constexpr int kCopyExistsSameCase = 8;
+inline constexpr int kCopyExistsDifferentCase = 16;
+
+// FsStatusInfo: start or end of an operation, and the operations that matter.
+inline constexpr int kStatusStart = 0;
+inline constexpr int kStatusEnd = 1;
+inline constexpr int kOperationGetSingle = 2;
+inline constexpr int kOperationGetMultiple = 3;
+
+// FsContentGetSupportedField field types.
+inline constexpr int kFieldTypeNone = 0;
+inline constexpr int kFieldTypeText = 8;
+
+// What the host tells FsGetFile of the remote file; the plugin does not read it.
+struct TRemoteInfo {
+  DWORD SizeLow;
+  DWORD SizeHigh;
+  FILETIME LastWriteTime;
+  int Attr;
+};
+
+// Callbacks handed to FsInit; the plugin keeps them and never calls them.
+using TProgressProc = int(VELNOR_CALL*)(int pluginNumber, char* sourceName, char* targetName,
+                                        int percentDone);
+using TLogProc = void(VELNOR_CALL*)(int pluginNumber, int messageType, char* logText);
+using TRequestProc = BOOL(VELNOR_CALL*)(int pluginNumber, int requestType, char* customTitle,
+                                        char* customText, char* returnedText, int maxLength);

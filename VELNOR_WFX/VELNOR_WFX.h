@@ -1,0 +1,19 @@
+// The plugin's exported entry points, as the file manager calls them.
+#pragma once
+
+#include "PLUGIN_Types/plugin_types.h"
+
+extern "C" {
+
+int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, TRequestProc request);
+HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData);
+BOOL VELNOR_CALL FsFindNext(HANDLE handle, TFindData* findData);
+int VELNOR_CALL FsFindClose(HANDLE handle);
+int VELNOR_CALL FsGetFile(char* remoteName, char* localName, int copyFlags, TRemoteInfo* remoteInfo);
+int VELNOR_CALL FsExecuteFile(HWND ownerWindow, char* remoteName, char* verb);
+void VELNOR_CALL FsStatusInfo(char* remoteFolder, int startOrEnd, int operation);
+void VELNOR_CALL FsGetDefRootName(char* name, int size);
+BOOL VELNOR_CALL FsDeleteFile(char* remoteName);
+int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char* units, int size);
+
+}  // extern "C"

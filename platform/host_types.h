@@ -1,0 +1,44 @@
+// The system types that the host interface is made of. The Windows builds
+// take them from the platform; the native build declares the same layout, so
+// that the plugin's code and its tests are the same on both.
+#pragma once
+
+#include <cstdint>
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#define VELNOR_CALL __stdcall
+
+#else
+
+#define VELNOR_CALL
+
+using DWORD = std::uint32_t;
+using BOOL = std::int32_t;
+using HANDLE = void*;
+using HWND = void*;
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  char cFileName[260];
+  char cAlternateFileName[14];
+};
+
+#endif
+
+static_assert(sizeof(FILETIME) == 8);
+static_assert(sizeof(WIN32_FIND_DATAA) == 320);
