@@ -16,10 +16,12 @@ void ReturnToRoot(TWalkState& walk) {
   walk.EnteredPathLengths.clear();
 }
 
-void JoinPath(TWalkState& walk, std::string_view name) {
-  if (!EndsWithBackslash(walk.CurrentPath)) walk.CurrentPath += '\\';
-  walk.CurrentPath += name;
+void AppendToPath(std::string& path, std::string_view name) {
+  if (!EndsWithBackslash(path)) path += '\\';
+  path += name;
 }
+
+void JoinPath(TWalkState& walk, std::string_view name) { AppendToPath(walk.CurrentPath, name); }
 
 bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder) {
   if (!ReadFolderRecord(walk.NotesFile, walk.CurrentLine, folder)) return false;
@@ -47,15 +49,48 @@ void LeaveFolder(TWalkState& walk) {
   LeaveFolderPath(walk);
 }
 
+namespace {
+
+bool IsFolderOrNote(std::string_view line) { return line == kFolderLine || line == kNoteLine; }
+
+// Steps once through the line in hand: a folder line enters, a "-" leaves.
+bool FollowFolderLine(TWalkState& walk) {
+  if (walk.CurrentLine == kFolderLine) {
+    TOperaNoteDir folder;
+    return EnterFolder(walk, folder);
+  }
+  if (walk.CurrentLine == kFolderEndLine) LeaveFolder(walk);
+  return true;
+}
+
+}  // namespace
+
+TEntryScan ScanToNextEntry(TWalkState& walk) {
+  while (!IsFolderOrNote(walk.CurrentLine)) {
+    if (walk.CurrentLine == kFolderEndLine) return TEntryScan::FolderEnd;
+    if (!ReadNextLine(walk) || AtEndOfFile(walk.NotesFile)) return TEntryScan::FileEnd;
+  }
+  return TEntryScan::Entry;
+}
+
+bool StepOutOfSubfolder(TWalkState& walk, std::string_view folderPath, std::int32_t folderDepth) {
+  // Up to the "-" that closes the subfolder, and one line further.
+  while (walk.CurrentPath != folderPath) {
+    if (AtEndOfFile(walk.NotesFile) || !FollowFolderLine(walk) || !ReadNextLine(walk)) return false;
+  }
+  if (!IsFolderOrNote(walk.CurrentLine) && walk.CurrentLine != kFolderEndLine) walk.CurrentLine = " ";
+  // A subfolder whose path equals the folder's own (an empty name under the
+  // root) is read through until the depth is back as well.
+  while (walk.FolderDepth != folderDepth) {
+    if (!ReadNextLine(walk) || AtEndOfFile(walk.NotesFile) || !FollowFolderLine(walk)) return false;
+    if (walk.CurrentLine == kFolderEndLine) walk.CurrentLine = " ";  // it closed the subfolder
+  }
+  return true;
+}
+
 bool WalkToFolder(TWalkState& walk, std::string_view path) {
   while (walk.CurrentPath != path) {
-    if (walk.CurrentLine == kFolderLine) {
-      TOperaNoteDir folder;
-      if (!EnterFolder(walk, folder)) return false;
-    } else if (walk.CurrentLine == kFolderEndLine) {
-      LeaveFolder(walk);
-    }
-    if (AtEndOfFile(walk.NotesFile) || !ReadNextLine(walk)) return false;
+    if (!FollowFolderLine(walk) || AtEndOfFile(walk.NotesFile) || !ReadNextLine(walk)) return false;
   }
   return true;
 }

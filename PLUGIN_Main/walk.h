@@ -41,9 +41,12 @@ bool ReadNextLine(TWalkState& walk);
 // Puts the walk back at the root path.
 void ReturnToRoot(TWalkState& walk);
 
-// Appends a name to CurrentPath, with a "\" between unless the path already
-// ends in one (the root). The path's last character is looked at, never the
-// trail byte of a double-byte character.
+// Appends a name to a folder path, with a "\" between unless the path
+// already ends in one (the root). The path's last character is looked at,
+// never the trail byte of a double-byte character.
+void AppendToPath(std::string& path, std::string_view name);
+
+// AppendToPath on CurrentPath.
 void JoinPath(TWalkState& walk, std::string_view name);
 
 // Called on a "#FOLDER" line: reads the folder's record into `folder`, counts
@@ -60,6 +63,21 @@ void LeaveFolder(TWalkState& walk);
 // (for the root, the first entry). False when the file ends first or a record
 // cannot be read.
 bool WalkToFolder(TWalkState& walk, std::string_view path);
+
+// Where a scan for the next entry of a folder stopped.
+enum class TEntryScan { Entry, FolderEnd, FileEnd };
+
+// Reads forward from the line in hand to the next "#FOLDER" or "#NOTE" line.
+// Empty lines, separators and entries of other kinds are passed over with
+// their field lines; a "-" line ends the folder. An entry line that is the
+// last line of the file is not taken.
+TEntryScan ScanToNextEntry(TWalkState& walk);
+
+// Brings the walk back into the folder at `folderPath` and `folderDepth`
+// after one of its subfolders was entered: reads through that subfolder's
+// contents to the "-" that closes it. Then keeps the line in hand only when it
+// is the folder's next entry or its end. False when the file ends first.
+bool StepOutOfSubfolder(TWalkState& walk, std::string_view folderPath, std::int32_t folderDepth);
 
 // The path parts of EnterFolder and LeaveFolder, for walks that do not count
 // folders.

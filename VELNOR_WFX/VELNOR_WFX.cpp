@@ -4,14 +4,36 @@
 // result the host expects.
 #include "VELNOR_WFX/VELNOR_WFX.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "PLUGIN_Main/download.h"
 #include "PLUGIN_Main/listing.h"
-#include "PLUGIN_Types/plugin_types.h"
+#include "PLUGIN_Main/properties.h"
 #include "VELNOR_WFX/plugin_state.h"
+#include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
 
-TWalkState Walk;
+constinit TWalkState Walk;
 
 namespace {
+
+constexpr std::string_view kDefaultRootName = "Velnor";
+constexpr std::u16string_view kInstalledText = u"Installation succeful";
+constexpr std::u16string_view kInstalledCaption = u"Information";
+constexpr unsigned kInstalledBoxStyle = 0x40;  // an information icon and an OK button
+constexpr std::string_view kPropertiesVerb = "properties";
+constexpr std::string_view kContentFieldName = "test";
+
+// What FsInit hands over; kept, never called.
+struct THostLink {
+  int PluginNumber = 0;
+  TProgressProc Progress = nullptr;
+  TLogProc Log = nullptr;
+  TRequestProc Request = nullptr;
+};
+THostLink Host;
 
 // Runs `body`; an exception becomes `failure` so that none reaches the host.
 template <typename TResult, typename TBody>
@@ -23,54 +45,85 @@ TResult Guarded(TResult failure, TBody body) {
   }
 }
 
-HANDLE FailListing() {
-  CloseNotes(Walk);
-  platform::SetLastErrorCode(kErrorNoMoreFiles);
-  return kNoListing;
+// Copies `text` into a host buffer of `size` bytes, cut to fit, zero-terminated.
+void CopyToBuffer(std::string_view text, char* buffer, int size) {
+  if (buffer == nullptr || size < 1) return;
+  std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
 }
 
 }  // namespace
 
 extern "C" {
 
-int VELNOR_CALL FsInit(int, TProgressProc, TLogProc, TRequestProc) { return 0; }
+int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, TRequestProc request) {
+  Host = {pluginNumber, progress, log, request};
+  return 0;
+}
 
 HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) {
-  HANDLE handle = Guarded(kNoListing, [&] {
-    bool listed = path && findData && StartListing(Walk, path, *findData);
-    return listed ? kListingHandle : kNoListing;
-  });
-  return handle == kNoListing ? FailListing() : handle;
+  bool listed = Guarded(false, [&] { return path && findData && StartListing(Walk, path, *findData); });
+  if (listed) return kListingHandle;
+  CloseNotes(Walk);
+  platform::SetLastErrorCode(kErrorNoMoreFiles);
+  return kNoListing;
 }
 
 BOOL VELNOR_CALL FsFindNext(HANDLE, TFindData* findData) {
-  return Guarded(kNoMoreEntries, [&] {
-    return findData && ContinueListing(Walk, *findData) ? kEntryFilled : kNoMoreEntries;
-  });
+  bool filled = Guarded(false, [&] { return findData && ContinueListing(Walk, *findData); });
+  return filled ? kEntryFilled : kNoMoreEntries;
 }
 
 int VELNOR_CALL FsFindClose(HANDLE) {
-  return Guarded(0, [] {
+  Guarded(false, [] {
     EndListing(Walk);
-    return 0;
+    return true;
+  });
+  return 0;
+}
+
+int VELNOR_CALL FsGetFile(char* remoteName, char* localName, int copyFlags, TRemoteInfo*) {
+  TFileResult result = Guarded(kFileFailed, [&] {
+    return remoteName && localName ? DownloadNote(Walk, remoteName, localName, copyFlags) : kFileFailed;
+  });
+  if (result == kFileFailed) {
+    CloseNotes(Walk);
+    platform::SetLastErrorCode(kErrorNoMoreFiles);
+  }
+  return result;
+}
+
+int VELNOR_CALL FsExecuteFile(HWND ownerWindow, char* remoteName, char* verb) {
+  Guarded(false, [&] {
+    if (remoteName && verb && verb == kPropertiesVerb) ShowNoteProperties(Walk, remoteName, ownerWindow);
+    return true;
+  });
+  CloseNotes(Walk);
+  return 0;  // "open" and every other verb do nothing
+}
+
+void VELNOR_CALL FsStatusInfo(char*, int startOrEnd, int operation) {
+  Guarded(false, [&] {
+    TrackDownloadOperation(Walk, startOrEnd, operation);
+    return true;
   });
 }
 
-int VELNOR_CALL FsGetFile(char*, char*, int, TRemoteInfo*) {
-  platform::SetLastErrorCode(kErrorNoMoreFiles);
-  return kFileFailed;
-}
-
-int VELNOR_CALL FsExecuteFile(HWND, char*, char*) { return 0; }
-
-void VELNOR_CALL FsStatusInfo(char*, int, int) {}
-
 void VELNOR_CALL FsGetDefRootName(char* name, int size) {
-  if (name && size > 0) name[0] = '\0';
+  CopyToBuffer(kDefaultRootName, name, size);
+  Guarded(false, [] {
+    platform::ShowMessageBox(FindHostWindow(), kInstalledText, kInstalledCaption, kInstalledBoxStyle);
+    return true;
+  });
 }
 
-BOOL VELNOR_CALL FsDeleteFile(char*) { return 0; }
+BOOL VELNOR_CALL FsDeleteFile(char*) { return 0; }  // the tree is read-only: nothing is ever deleted
 
-int VELNOR_CALL FsContentGetSupportedField(int, char*, char*, int) { return kFieldTypeNone; }
+int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char*, int size) {
+  if (fieldIndex != 0) return kFieldTypeNone;
+  CopyToBuffer(kContentFieldName, fieldName, size);
+  return kFieldTypeText;
+}
 
 }  // extern "C"

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// --- Files ---
 
 using TFileHandle = std::intptr_t;
 inline constexpr TFileHandle kNoFile = -1;
@@ -16,13 +19,26 @@ inline constexpr TFileHandle kNoFile = -1;
 // open, but not write it. Returns kNoFile on failure.
 TFileHandle OpenFileForReading(const std::string& path);
 
+// Creates a file for writing, replacing one of that name. Other programs may
+// read it while it is open, but not write or delete it. kNoFile on failure.
+TFileHandle CreateFileForWriting(const std::string& path);
+
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
+
+// Writes all `size` bytes; false when that fails.
+bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size);
 
 // Closes a file; kNoFile is ignored.
 void CloseFile(TFileHandle file);
 
-// The calling thread's last-error value, which the host reads after a failure.
+// True when something (a file or a folder) exists at `path`.
+bool PathExists(const std::string& path);
+
+bool DeleteFileAt(const std::string& path);
+
+// --- The calling thread's last-error value, which the host reads ---
+
 void SetLastErrorCode(std::uint32_t code);
 std::uint32_t LastErrorCode();
 
@@ -33,6 +49,9 @@ std::uint32_t LastErrorCode();
 // character ("?" on the Western code pages), one per UTF-16 unit.
 std::string WideToAnsi(std::u16string_view wide);
 
+// ANSI text to UTF-16.
+std::u16string AnsiToWide(std::string_view ansi);
+
 // True when `byte` is the first byte of a two-byte character.
 bool IsAnsiLeadByte(unsigned char byte);
 
@@ -42,5 +61,45 @@ unsigned AnsiCodePage();
 // choose it (the POSIX build, whose default is 1252); on Windows it follows
 // the system. True when `codePage` is in use afterwards.
 bool UseAnsiCodePage(unsigned codePage);
+
+// --- The library itself and its settings ---
+
+// Full path of the plugin library (at most 259 bytes).
+std::string ModulePath();
+
+// The value of `key` in `section` of an INI file, "" when the file, the
+// section or the key is missing; at most `bufferSize` - 1 bytes of it.
+std::string ReadIniString(const std::string& iniPath, const char* section, const char* key,
+                          std::size_t bufferSize);
+
+// --- Local time ---
+
+struct TLocalTime {
+  int year, month, day, hour, minute, second;
+};
+
+// A Unix time (seconds) as local date and time.
+TLocalTime LocalTimeOf(std::int64_t unixSeconds);
+
+// --- Windows and message boxes ---
+
+using TWindow = void*;
+
+// The top-level window of that class, or nullptr.
+TWindow FindTopLevelWindow(const char* className);
+
+// Shows a modal message box and returns when the user has closed it. `style`
+// holds the platform's message box flags (buttons and icon).
+void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style);
+
+// The native build has no screen: it records each box instead of showing it.
+struct TMessageBox {
+  TWindow owner;
+  std::u16string text;
+  std::u16string caption;
+  unsigned style;
+};
+bool MessageBoxesAreRecorded();
+std::vector<TMessageBox> TakeRecordedMessageBoxes();
 
 }  // namespace platform

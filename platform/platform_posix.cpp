@@ -1,17 +1,55 @@
-// POSIX implementation of the platform layer, for the native build.
+// POSIX implementation of the platform layer, for the native build and its
+// tests. The ANSI code page is emulated with iconv and message boxes are
+// recorded instead of shown.
 #include "platform/platform.h"
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <fstream>
 #include <iconv.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace platform {
+
+// --- Files ---
+
+// Windows lets no one write a file that is open with read sharing only. The
+// native build keeps the same promise for the files it has open for reading.
+namespace {
+
+std::vector<int> readingDescriptors;
+
+bool IsOpenForReading(const struct stat& target) {
+  for (int descriptor : readingDescriptors) {
+    struct stat open;
+    if (::fstat(descriptor, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 TFileHandle OpenFileForReading(const std::string& path) {
   if (path.empty()) return kNoFile;
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return kNoFile;
+  readingDescriptors.push_back(descriptor);
+  return descriptor;
+}
+
+TFileHandle CreateFileForWriting(const std::string& path) {
+  struct stat target;
+  if (path.empty() || (::stat(path.c_str(), &target) == 0 && IsOpenForReading(target))) return kNoFile;
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   return descriptor < 0 ? kNoFile : descriptor;
 }
 
@@ -23,9 +61,31 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   }
 }
 
-void CloseFile(TFileHandle file) {
-  if (file != kNoFile) ::close(static_cast<int>(file));
+bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t count = ::write(static_cast<int>(file), data, size);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
 }
+
+void CloseFile(TFileHandle file) {
+  if (file == kNoFile) return;
+  std::erase(readingDescriptors, static_cast<int>(file));
+  ::close(static_cast<int>(file));
+}
+
+bool PathExists(const std::string& path) {
+  struct stat status;
+  return !path.empty() && ::stat(path.c_str(), &status) == 0;
+}
+
+bool DeleteFileAt(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+// --- Last error ---
 
 namespace {
 thread_local std::uint32_t lastErrorCode = 0;
@@ -35,10 +95,8 @@ void SetLastErrorCode(std::uint32_t code) { lastErrorCode = code; }
 
 std::uint32_t LastErrorCode() { return lastErrorCode; }
 
-}  // namespace platform
+// --- The ANSI code page, emulated with iconv; tests choose it ---
 
-// The ANSI code page is emulated with glibc's iconv; tests choose it.
-namespace platform {
 namespace {
 
 constexpr unsigned kDefaultCodePage = 1252;
@@ -47,38 +105,38 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 struct TCodePage {
   unsigned number = 0;
   iconv_t toAnsi = kNoConverter;
+  iconv_t toWide = kNoConverter;
   std::array<bool, 256> leadBytes{};
 };
-
-TCodePage& ActiveCodePage();
 
 std::string IconvName(unsigned codePage) { return "CP" + std::to_string(codePage); }
 
 // A byte is a lead byte when the code page cannot convert it alone because
 // the character is incomplete.
-std::array<bool, 256> FindLeadBytes(unsigned codePage) {
+std::array<bool, 256> FindLeadBytes(iconv_t toWide) {
   std::array<bool, 256> leadBytes{};
-  iconv_t toWide = ::iconv_open("UTF-16LE", IconvName(codePage).c_str());
-  if (toWide == kNoConverter) return leadBytes;
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     char in = static_cast<char>(byte), out[8];
     char *inPtr = &in, *outPtr = out;
     std::size_t inLeft = 1, outLeft = sizeof out;
     ::iconv(toWide, nullptr, nullptr, nullptr, nullptr);
-    leadBytes[byte] = ::iconv(toWide, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) &&
-                      errno == EINVAL;
+    leadBytes[byte] =
+        ::iconv(toWide, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) && errno == EINVAL;
   }
-  ::iconv_close(toWide);
   return leadBytes;
 }
 
 bool SelectCodePage(TCodePage& active, unsigned codePage) {
   iconv_t toAnsi = ::iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
-  if (toAnsi == kNoConverter) return false;
+  iconv_t toWide = ::iconv_open("UTF-16LE", IconvName(codePage).c_str());
+  if (toAnsi == kNoConverter || toWide == kNoConverter) {
+    if (toAnsi != kNoConverter) ::iconv_close(toAnsi);
+    if (toWide != kNoConverter) ::iconv_close(toWide);
+    return false;
+  }
   if (active.toAnsi != kNoConverter) ::iconv_close(active.toAnsi);
-  active.number = codePage;
-  active.toAnsi = toAnsi;
-  active.leadBytes = FindLeadBytes(codePage);
+  if (active.toWide != kNoConverter) ::iconv_close(active.toWide);
+  active = {codePage, toAnsi, toWide, FindLeadBytes(toWide)};
   return true;
 }
 
@@ -88,33 +146,42 @@ TCodePage& ActiveCodePage() {
   return active;
 }
 
+// Converts with iconv; each unit that does not convert becomes `fallback`
+// and the conversion goes on after it.
+template <typename TOut>
+TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t unitSize,
+             typename TOut::value_type fallback) {
+  TOut out(inLeft + 16, 0);
+  std::size_t written = 0;  // units
+  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  while (inLeft > 0) {
+    char* outPtr = reinterpret_cast<char*>(out.data() + written);
+    std::size_t outLeft = (out.size() - written) * sizeof(typename TOut::value_type);
+    std::size_t result = ::iconv(converter, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
+    written = out.size() - outLeft / sizeof(typename TOut::value_type);
+    if (result != static_cast<std::size_t>(-1)) break;
+    int error = errno;
+    if (error == E2BIG || written == out.size()) out.resize(out.size() * 2);
+    if (error == E2BIG) continue;
+    out[written++] = fallback;  // a unit the other side lacks, or an incomplete one
+    std::size_t skipped = inLeft < unitSize ? inLeft : unitSize;
+    in += skipped;
+    inLeft -= skipped;
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.resize(written);
+  return out;
+}
+
 }  // namespace
 
 std::string WideToAnsi(std::u16string_view wide) {
-  iconv_t toAnsi = ActiveCodePage().toAnsi;
-  std::string ansi(wide.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(reinterpret_cast<const char*>(wide.data()));
-  std::size_t inLeft = wide.size() * sizeof(char16_t);
-  std::size_t written = 0;
-  ::iconv(toAnsi, nullptr, nullptr, nullptr, nullptr);
-  while (inLeft > 0) {
-    char* out = ansi.data() + written;
-    std::size_t outLeft = ansi.size() - written;
-    std::size_t result = ::iconv(toAnsi, &in, &inLeft, &out, &outLeft);
-    written = ansi.size() - outLeft;
-    if (result != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      ansi.resize(ansi.size() * 2);
-    } else {  // a unit the code page lacks, or half a surrogate pair
-      if (written == ansi.size()) ansi.resize(ansi.size() * 2);
-      ansi[written++] = '?';
-      in += sizeof(char16_t);
-      inLeft -= inLeft < sizeof(char16_t) ? inLeft : sizeof(char16_t);
-      ::iconv(toAnsi, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  ansi.resize(written);
-  return ansi;
+  return Convert<std::string>(ActiveCodePage().toAnsi, reinterpret_cast<const char*>(wide.data()),
+                              wide.size() * sizeof(char16_t), sizeof(char16_t), '?');
+}
+
+std::u16string AnsiToWide(std::string_view ansi) {
+  return Convert<std::u16string>(ActiveCodePage().toWide, ansi.data(), ansi.size(), 1, u'\uFFFD');
 }
 
 bool IsAnsiLeadByte(unsigned char byte) { return ActiveCodePage().leadBytes[byte]; }
@@ -125,5 +192,72 @@ bool UseAnsiCodePage(unsigned codePage) {
   TCodePage& active = ActiveCodePage();
   return active.number == codePage || SelectCodePage(active, codePage);
 }
+
+// --- The library and its settings ---
+
+std::string ModulePath() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&ModulePath), &info) == 0 || info.dli_fname == nullptr) return {};
+  return std::string(info.dli_fname).substr(0, 259);
+}
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+// Reads the INI format as Windows does: names without regard to case, blanks
+// around names and values dropped.
+std::string ReadIniString(const std::string& iniPath, const char* section, const char* key,
+                          std::size_t bufferSize) {
+  std::ifstream file(iniPath, std::ios::binary);
+  std::string line;
+  bool inSection = false;
+  while (std::getline(file, line)) {
+    std::string_view text = Trimmed(line);
+    if (text.starts_with('[') && text.ends_with(']')) {
+      inSection = SameName(Trimmed(text.substr(1, text.size() - 2)), section);
+    } else if (std::size_t equals = text.find('='); inSection && equals != std::string_view::npos &&
+                                                    SameName(Trimmed(text.substr(0, equals)), key)) {
+      std::string value(Trimmed(text.substr(equals + 1)));
+      return value.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
+    }
+  }
+  return {};
+}
+
+// --- Local time ---
+
+TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
+  std::time_t time = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  ::localtime_r(&time, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// --- Windows and message boxes: none here; boxes are recorded ---
+
+namespace {
+std::vector<TMessageBox> recordedBoxes;
+}
+
+TWindow FindTopLevelWindow(const char*) { return nullptr; }
+
+void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style) {
+  recordedBoxes.push_back({owner, std::u16string(text), std::u16string(caption), style});
+}
+
+bool MessageBoxesAreRecorded() { return true; }
+
+std::vector<TMessageBox> TakeRecordedMessageBoxes() { return std::exchange(recordedBoxes, {}); }
 
 }  // namespace platform

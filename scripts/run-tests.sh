@@ -30,7 +30,7 @@ for locale in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
   step "unit tests under Wine, LC_ALL=$locale"
   # Tests for the other code pages skip themselves; their notices are dropped.
   LC_ALL=$locale "$wine" build/win64/tests/velnor_tests.exe --gtest_brief=1 |
-    sed -E '/: Skipped\r?$/d; /^runs in ANSI code page/d'
+    sed -E '/: Skipped\r?$/d; /^runs (in|where) /d'
   record $? "Wine unit tests ($locale)"
 done
 wineserver -k 2>/dev/null

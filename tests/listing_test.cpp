@@ -1,7 +1,7 @@
 // Folder listing through FsFindFirst, FsFindNext and FsFindClose.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <fstream>
 #include <set>
 
 #include "VELNOR_WFX/plugin_state.h"
@@ -156,6 +156,26 @@ TEST(Listing, EveryNoteOfTheSampleFileIsListedOnce) {
   ResetPluginState();
   EXPECT_EQ(listedIds.size(), 176u);
   for (std::uint32_t id : listedIds) EXPECT_EQ(listedIds.count(id), 1u) << id;
+}
+
+}  // namespace
+
+namespace {
+
+// While a listing is open, other programs may read the notes file but not
+// write it; once it is closed, they may.
+TEST(Listing, OpenListingSharesTheFileWithReadersOnly) {
+  TPluginNotes notes(kExampleNotes);
+  TFindData record;
+  char root[] = "\\";
+  HANDLE handle = FsFindFirst(root, &record);
+  ASSERT_NE(handle, kNoListing);
+  EXPECT_TRUE(std::ifstream(notes.file.path).is_open());
+#ifdef _WIN32
+  EXPECT_FALSE(std::ofstream(notes.file.path, std::ios::app).is_open());
+#endif
+  FsFindClose(handle);
+  EXPECT_TRUE(std::ofstream(notes.file.path, std::ios::app).is_open());
 }
 
 }  // namespace
