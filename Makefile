@@ -3,7 +3,7 @@
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test dist clean
 
 all: build
 
@@ -23,10 +23,13 @@ build: setup
 	done
 
 demo: build
-	@build/native/demo/print_tree examples/example.adr
+	@scripts/demo.sh
 
 test: build
 	@scripts/run-tests.sh
 
+dist: build
+	@scripts/dist.sh
+
 clean:
-	rm -rf build
+	rm -rf build dist

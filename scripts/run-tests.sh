@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree: the native unit tests, the same tests as a
-# Windows program under Wine in three ANSI code pages, and the static checks
-# of both plugin DLLs. Exits non-zero when anything fails.
+# Windows program under Wine in three ANSI code pages, the end-to-end tests of
+# the built plugin through velnor_host, and the static checks of both plugin
+# DLLs. Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,7 +34,14 @@ for locale in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
     sed -E '/: Skipped\r?$/d; /^runs (in|where) /d'
   record $? "Wine unit tests ($locale)"
 done
+# Boxes are real only under a display; the end-to-end run gets its own
+# virtual one, and Wine's desktop of the runs above must be gone first.
 wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+
+step "end-to-end tests under Wine and Xvfb"
+xvfb-run -a tests/e2e/run-e2e.sh
+record $? "end-to-end tests"
 
 step "static checks of the plugin DLLs"
 exports=(FsInit FsFindFirst FsFindNext FsFindClose FsGetFile FsExecuteFile FsStatusInfo

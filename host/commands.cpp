@@ -1,0 +1,236 @@
+// The host program's commands.
+#include "host/commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "host/plugin_calls.h"
+#include "host/text.h"
+
+namespace {
+
+constexpr FILETIME kNoDateMarker = {0xFFFFFFFEu, 0xFFFFFFFFu};
+
+// --- Checks that the notes file is released ---
+
+bool NotesFileIsFree(const std::wstring& path) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(file);
+  std::wstring moved = path + L".moved";
+  if (!::MoveFileW(path.c_str(), moved.c_str())) return false;
+  return ::MoveFileW(moved.c_str(), path.c_str()) != 0;
+}
+
+// Asks another process whether it can take the notes file.
+bool AnotherProcessCanTake(const std::wstring& path) {
+  wchar_t self[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --probe-free \"" + path + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+    return false;
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  ::GetExitCodeProcess(process.hProcess, &exitCode);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return exitCode == 0;
+}
+
+// After an operation the notes file must be free; during an open listing it
+// must be held. `inProcess` checks quickly from this process.
+void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bool inProcess = true) {
+  if (session.notesToCheck.empty()) return;
+  bool free = inProcess ? NotesFileIsFree(session.notesToCheck) : AnotherProcessCanTake(session.notesToCheck);
+  if (free == expectFree) return;
+  session.checksFailed = true;
+  PrintLine(std::wstring(L"[check] the notes file is ") + (free ? L"not held" : L"still held") + L" " + after);
+}
+
+// --- Listing ---
+
+std::wstring DateText(const FILETIME& time) {
+  if (time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime)
+    return L"-";
+  SYSTEMTIME utc{};
+  if (!::FileTimeToSystemTime(&time, &utc)) return L"?";
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+                utc.wMinute, utc.wSecond);
+  return text;
+}
+
+std::wstring EntryLine(const TEntry& entry, const std::wstring& shownName) {
+  wchar_t size[16];
+  std::swprintf(size, 16, L"%10lu", static_cast<unsigned long>(entry.size));
+  return std::wstring(entry.folder ? L"D " : L"F ") + size + L" " + DateText(entry.lastWrite) + L" " + shownName;
+}
+
+std::wstring JoinRemote(const std::wstring& folder, const std::wstring& name) {
+  return folder + (!folder.empty() && folder.back() == L'\\' ? L"" : L"\\") + name;
+}
+
+// Lists one folder completely, as the file manager does when it opens it.
+std::vector<TEntry> ReadFolder(THostSession& session, const std::wstring& path) {
+  std::vector<TEntry> entries;
+  TEntry entry;
+  HANDLE listing = PluginFindFirst(session.api, path, entry);
+  if (listing == kNoListing) {
+    CheckNotes(session, L"after an empty listing", true);
+    return entries;
+  }
+  CheckNotes(session, L"during a listing", false);
+  do entries.push_back(entry);
+  while (PluginFindNext(session.api, listing, entry));
+  PluginFindClose(session.api, listing);
+  CheckNotes(session, L"after a listing", true);
+  return entries;
+}
+
+struct TRemoteNote {
+  std::wstring remote;  // its path in the tree
+  std::wstring local;   // relative local path
+};
+
+// Local file systems refuse some characters that names in the tree may hold.
+std::wstring LocalName(const std::wstring& name) {
+  std::wstring local = name.empty() ? L"_" : name;
+  for (wchar_t& c : local) {
+    if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) c = L'_';
+  }
+  return local;
+}
+
+// Every note below `folder`, with folders' local names; creates the local
+// folders under `localRoot` when it is given.
+void CollectNotes(THostSession& session, const std::wstring& folder, const std::wstring& localFolder,
+                  const std::wstring& localRoot, std::vector<TRemoteNote>& notes, int depth = 0) {
+  for (const TEntry& entry : ReadFolder(session, folder)) {
+    std::wstring remote = JoinRemote(folder, entry.name);
+    std::wstring local = localFolder.empty() ? LocalName(entry.name) : localFolder + L"\\" + LocalName(entry.name);
+    if (!entry.folder) {
+      notes.push_back({remote, local});
+    } else if (depth < 64) {
+      if (!localRoot.empty()) ::CreateDirectoryW((localRoot + L"\\" + local).c_str(), nullptr);
+      CollectNotes(session, remote, local, localRoot, notes, depth + 1);
+    }
+  }
+}
+
+void PrintTree(THostSession& session, const std::wstring& folder, int depth) {
+  for (const TEntry& entry : ReadFolder(session, folder)) {
+    std::wstring remote = JoinRemote(folder, entry.name);
+    PrintLine(EntryLine(entry, remote));
+    if (entry.folder && depth < 64) PrintTree(session, remote, depth + 1);
+  }
+}
+
+// --- Downloads ---
+
+bool AskToOverwrite(const std::wstring& local) {
+  std::fprintf(stderr, "%s exists. Overwrite? [y/N] ", Utf8FromWide(local).c_str());
+  std::string answer;
+  std::getline(std::cin, answer);
+  DWORD mode;
+  if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) std::fprintf(stderr, "%s\n", answer.c_str());
+  return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+const wchar_t* ResultText(int result) {
+  switch (result) {
+    case kFileOk: return L"ok";
+    case kFileExists: return L"exists";
+    case kFileFailed: return L"failed";
+    default: return L"unexpected result";
+  }
+}
+
+// One download with the file manager's "file exists" protocol: the first
+// call says whether the target exists; an answer of "exists" is put to the
+// user (or to --overwrite / --skip), and "overwrite" calls again.
+int DownloadOne(THostSession& session, const std::wstring& remote, const std::wstring& local, bool report) {
+  bool exists = ::GetFileAttributesW(local.c_str()) != INVALID_FILE_ATTRIBUTES;
+  int result = PluginGetFile(session.api, remote, local, exists ? kCopyExistsSameCase : 0);
+  CheckNotes(session, L"after a download", true);
+  if (result == kFileExists) {
+    bool overwrite = session.whenExists == TExistsAnswer::Overwrite ||
+                     (session.whenExists == TExistsAnswer::Ask && AskToOverwrite(local));
+    if (report) PrintLine(L"exists: " + remote + (overwrite ? L" (overwriting)" : L" (skipped)"));
+    if (!overwrite) return kFileOk;
+    result = PluginGetFile(session.api, remote, local, kCopyOverwrite);
+    CheckNotes(session, L"after a download", true);
+  }
+  if (report && result != kFileOk) PrintLine(std::wstring(ResultText(result)) + L": " + remote);
+  return result;
+}
+
+std::wstring ParentOf(const std::wstring& remote) {
+  std::size_t last = remote.find_last_of(L'\\');
+  return last == std::wstring::npos || last == 0 ? L"\\" : remote.substr(0, last);
+}
+
+// A full local path of at most MAX_PATH - 1 characters: a long note name is
+// cut (never inside a surrogate pair) so that its file can still be written.
+std::wstring FittedLocalPath(const std::wstring& localFolder, const std::wstring& relative) {
+  wchar_t folder[MAX_PATH] = {};
+  DWORD length = ::GetFullPathNameW(localFolder.c_str(), MAX_PATH, folder, nullptr);
+  std::wstring path = (length > 0 && length < MAX_PATH ? std::wstring(folder) : localFolder) + L"\\" + relative;
+  std::size_t limit = MAX_PATH - 1;
+  if (path.size() > limit && (path[limit] & 0xFC00) == 0xDC00) --limit;
+  return path.substr(0, std::min(path.size(), limit));
+}
+
+}  // namespace
+
+int ListCommand(THostSession& session, const std::wstring& path, bool recursive) {
+  if (recursive) {
+    PrintTree(session, path, 0);
+  } else {
+    for (const TEntry& entry : ReadFolder(session, path)) PrintLine(EntryLine(entry, entry.name));
+  }
+  return 0;
+}
+
+int GetCommand(THostSession& session, const std::wstring& remote, const std::wstring& local) {
+  PluginStatusInfo(session.api, ParentOf(remote), kStatusStart, kOperationGetSingle);
+  int result = DownloadOne(session, remote, local, true);
+  PluginStatusInfo(session.api, ParentOf(remote), kStatusEnd, kOperationGetSingle);
+  CheckNotes(session, L"after the download operation", true, false);
+  return result == kFileOk ? 0 : 1;
+}
+
+
+int GetTreeCommand(THostSession& session, const std::wstring& folder, const std::wstring& localFolder) {
+  ::CreateDirectoryW(localFolder.c_str(), nullptr);
+  std::vector<TRemoteNote> notes;
+  CollectNotes(session, folder, L"", localFolder, notes);
+  int copied = 0, failed = 0;
+  PluginStatusInfo(session.api, folder, kStatusStart, kOperationGetMultiple);
+  for (const TRemoteNote& note : notes) {
+    int result = DownloadOne(session, note.remote, FittedLocalPath(localFolder, note.local), true);
+    (result == kFileOk ? copied : failed)++;
+  }
+  PluginStatusInfo(session.api, folder, kStatusEnd, kOperationGetMultiple);
+  CheckNotes(session, L"after the download operation", true, false);
+  PrintLine(L"notes: " + std::to_wstring(notes.size()) + L", copied or skipped: " + std::to_wstring(copied) +
+            L", failed: " + std::to_wstring(failed));
+  return failed == 0 ? 0 : 1;
+}
+
+int ExecuteCommand(THostSession& session, const std::wstring& remote, const std::wstring& verb) {
+  PluginExecuteFile(session.api, session.mainWindow, remote, verb);
+  CheckNotes(session, L"after properties", true, false);
+  return 0;
+}
+
+int RootCommand(THostSession& session) {
+  PrintLine(PluginDefaultRootName(session.api));
+  return 0;
+}
+
+int ProbeFreeCommand(const std::wstring& path) { return NotesFileIsFree(path) ? 0 : 1; }

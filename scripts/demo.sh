@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Shows the built 64-bit plugin at work on examples/example.adr: velnor_host
+# loads it under Wine as the file manager would, lists the tree, copies one
+# note and shows its properties box. Runs under a virtual display, so no
+# screen is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$PWD/build/demo
+rm -rf "$work" && mkdir -p "$work"
+cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe examples/example.adr "$work/"
+printf '[main]\r\nnotes=Z:%s\r\n' "${work//\//\\}\\example.adr" >"$work/VELNOR_WFX.ini"
+
+export WINEPREFIX=$PWD/build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export LC_ALL=C.UTF-8 TZ=UTC
+mkdir -p "$WINEPREFIX"
+
+cat >"$work/session.sh" <<'SESSION'
+set -e
+run() { echo; echo "\$ velnor_host VELNOR_WFX.wfx64 $*"; /usr/lib/wine/wine64 velnor_host.exe VELNOR_WFX.wfx64 "$@"; }
+wineserver -p
+run ls -R '\'
+run get '\Work\Shopping' Shopping.txt
+echo "--- Shopping.txt:"; cat Shopping.txt | tr -d '\r'
+run props '\Work\Shopping'
+wineserver -k
+SESSION
+echo "Velnor demo: examples/example.adr through the 64-bit plugin under Wine"
+echo "(the first run creates a Wine prefix, which takes a few seconds)"
+wineserver -k 2>/dev/null || true
+(cd "$work" && xvfb-run -a bash session.sh)
