@@ -97,13 +97,19 @@ struct TRemoteNote {
   std::wstring local;   // relative local path
 };
 
-// Local file systems refuse some characters that names in the tree may hold.
+// Local file systems refuse some characters that names in the tree may hold,
+// and some take no more than 255 bytes per name: a local name keeps at most
+// kLocalNameLength characters (never half a surrogate pair).
+constexpr std::size_t kLocalNameLength = 80;
+
 std::wstring LocalName(const std::wstring& name) {
   std::wstring local = name.empty() ? L"_" : name;
   for (wchar_t& c : local) {
     if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) c = L'_';
   }
-  return local;
+  std::size_t length = std::min(local.size(), kLocalNameLength);
+  if (length < local.size() && (local[length] & 0xFC00) == 0xDC00) --length;
+  return local.substr(0, length);
 }
 
 // Every note below `folder`, with folders' local names; creates the local

@@ -121,7 +121,10 @@ std::string NoteDisplayName(const TOperaNoteEntry& note) {
 std::string NoteBodyText(const TOperaNoteEntry& note) { return ConvertNoteText(DecodeName(note.NAME), true); }
 
 std::string CutToShownName(std::string name) {
-  name.resize(std::min({name.size(), name.find('\0'), kShownNameLimit}));  // the host reads up to a NUL
+  name.resize(std::min(name.size(), name.find('\0')));  // the host reads up to a NUL
+  std::size_t end = 0;
+  while (end < name.size() && end + CharacterLength(name, end) <= kShownNameLimit) end += CharacterLength(name, end);
+  name.resize(end);
   return name;
 }
 

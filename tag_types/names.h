@@ -25,8 +25,10 @@ std::string NoteDisplayName(const TOperaNoteEntry& note);
 // The note's whole text with CR LF line breaks.
 std::string NoteBodyText(const TOperaNoteEntry& note);
 
-// A file name as the host can hold it: at most kShownNameLimit bytes, and
-// nothing from a NUL on.
+// A file name as the host can hold it: at most kShownNameLimit bytes, cut
+// between characters (never after the first byte of a double-byte one), and
+// nothing from a NUL on. Listings show this form, and the walk, downloads and
+// the properties box find entries by it.
 inline constexpr std::size_t kShownNameLimit = 259;
 std::string CutToShownName(std::string name);
 
