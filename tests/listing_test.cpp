@@ -179,3 +179,24 @@ TEST(Listing, OpenListingSharesTheFileWithReadersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// In code page 932 the second byte of Ы and of ソ is that of "\". Such a
+// folder, its subfolder and its note are still listed and opened by the
+// names the listing shows.
+TEST(Listing, DoubleByteNamesEndingInTheBackslashByte) {
+  REQUIRE_CODE_PAGE(932);
+  TPluginNotes notes(NotesFile(FolderEntry("\xD0\xAB") + FolderEntry("\xE3\x82\xBD") + NoteEntry("deep", 1) +
+                               kFolderEnd + NoteEntry("n \xE3\x82\xBD", 2) + kFolderEnd));
+  const std::string yeru = "\x84\x5C", so = "\x83\x5C";
+  EXPECT_EQ(ListFolder("\\"), (Entries{Dir(yeru)}));
+  EXPECT_EQ(ListFolder("\\" + yeru), (Entries{Dir(so), File(2, "n " + so)}));
+  EXPECT_EQ(ListFolder("\\" + yeru + "\\" + so), (Entries{File(1, "deep")}));
+  TTempFile local("");
+  std::string remote = "\\" + yeru + "\\n " + so;
+  EXPECT_EQ(FsGetFile(remote.data(), local.path.data(), kCopyOverwrite, nullptr), kFileOk);
+  EXPECT_EQ(ReadWholeFile(local.path), "n " + so + "\r\n");
+}
+
+}  // namespace

@@ -88,6 +88,9 @@ edge_session() {
   sums out/edge
   host props '\Times: 9/10\Twin'
   host props '\Plans'
+  host ls '\Ы\ソ'
+  host get '\Ы\ソ\In ソ' 'out\so.txt'
+  cat "$work/out/so.txt" 2>/dev/null || echo "(no out\so.txt)"
   unchanged tests/e2e/fixtures/edge.adr
 }
 
