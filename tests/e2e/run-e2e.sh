@@ -90,7 +90,7 @@ edge_session() {
   host props '\Plans'
   host ls '\Ы\ソ'
   host get '\Ы\ソ\In ソ' 'out\so.txt'
-  cat "$work/out/so.txt" 2>/dev/null || echo "(no out\so.txt)"
+  od -An -tx1 "$work/out/so.txt" 2>/dev/null || echo "(no out\so.txt)"
   unchanged tests/e2e/fixtures/edge.adr
 }
 
