@@ -3,31 +3,40 @@
 #include "PLUGIN_Main/download.h"
 
 #include "platform/platform.h"
-#include "tag_types/ansi_text.h"
+#include "tag_types/characters.h"
 #include "tag_types/names.h"
+#include "tag_types/utf.h"
 
 namespace {
 
 constexpr std::string_view kFileEnd = "\r\n";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+template <typename TChar>
+using TText = std::basic_string<TChar>;
+template <typename TChar>
+using TTextView = std::basic_string_view<TChar>;
+
+template <typename TChar>
 struct TRemoteName {
-  std::string folderPath;
-  std::string fileName;
+  TText<TChar> folderPath;
+  TText<TChar> fileName;
 };
 
 // Splits a remote name at its last "\": \Work\Shopping is the note Shopping
 // in \Work, \Shopping the note Shopping at the root. A name without "\" is
 // in no folder.
-TRemoteName SplitRemoteName(std::string_view remoteName) {
+template <typename TChar>
+TRemoteName<TChar> SplitRemoteName(TTextView<TChar> remoteName) {
   std::size_t last = FindLastBackslash(remoteName);
-  if (last == std::string_view::npos) return {"", std::string(remoteName)};
-  std::string folderPath(remoteName.substr(0, last == 0 ? 1 : last));
-  return {folderPath, std::string(remoteName.substr(last + 1))};
+  if (last == TTextView<TChar>::npos) return {TText<TChar>(), TText<TChar>(remoteName)};
+  return {TText<TChar>(remoteName.substr(0, last == 0 ? 1 : last)), TText<TChar>(remoteName.substr(last + 1))};
 }
 
 // After the walk has reached `folderPath`, finds the first note standing
 // directly in that folder whose shown name is `name`; subfolders are passed over.
-bool FindNoteInFolder(TWalkState& walk, std::string_view folderPath, std::string_view name,
+template <typename TChar>
+bool FindNoteInFolder(TWalkState& walk, TTextView<TChar> folderPath, TTextView<TChar> name,
                       TOperaNoteEntry& note) {
   const std::int32_t folderDepth = walk.FolderDepth;
   while (StepOutOfSubfolder(walk, folderPath, folderDepth) && ScanToNextEntry(walk) == TEntryScan::Entry) {
@@ -36,38 +45,44 @@ bool FindNoteInFolder(TWalkState& walk, std::string_view folderPath, std::string
       if (!EnterFolder(walk, folder)) return false;
     } else {
       if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
-      if (ShownNoteName(note) == name) return true;
+      if (ShownNoteNameAs<TChar>(note) == name) return true;
     }
   }
   return false;
 }
 
-bool FindNote(TWalkState& walk, const TRemoteName& remote, TOperaNoteEntry& note) {
+template <typename TChar>
+bool FindNote(TWalkState& walk, const TRemoteName<TChar>& remote, TOperaNoteEntry& note) {
   ReturnToRoot(walk);
+  TTextView<TChar> folderPath = remote.folderPath;
   return OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
-         WalkToFolder(walk, remote.folderPath) && FindNoteInFolder(walk, remote.folderPath, remote.fileName, note);
+         WalkToFolder(walk, folderPath) && FindNoteInFolder(walk, folderPath, TTextView<TChar>(remote.fileName), note);
 }
 
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += CharacterLength(text, at)) ++count;
-  return count;
-}
+std::size_t CharactersIn(std::string_view localName) { return CharacterCount(localName); }
+std::size_t CharactersIn(std::u16string_view localName) { return localName.size(); }
 
-// The part of a local name after its last "\" or ":".
-bool HasFileNamePart(std::string_view localName) {
-  std::size_t nameStart = 0;
+// Where the file name of a local name starts: after its last "\" or ":".
+std::size_t FileNameStart(std::string_view localName) {
+  std::size_t start = 0;
   for (std::size_t at = 0; at < localName.size(); at += CharacterLength(localName, at)) {
-    if (localName[at] == '\\' || localName[at] == ':') nameStart = at + 1;
+    if (localName[at] == '\\' || localName[at] == ':') start = at + 1;
   }
-  return nameStart < localName.size();
+  return start;
 }
 
-TFileResult SaveNote(const TOperaNoteEntry& note, const std::string& localName, int copyFlags) {
-  if (CharacterCount(localName) > kLocalNameLimit) return kFileFailed;
-  if (!HasFileNamePart(localName)) return kFileOk;  // a folder name: nothing to write
+std::size_t FileNameStart(std::u16string_view localName) {
+  std::size_t last = localName.find_last_of(u"\\:");
+  return last == std::u16string_view::npos ? 0 : last + 1;
+}
+
+template <typename TChar>
+TFileResult SaveNote(const TOperaNoteEntry& note, const TText<TChar>& localName, int copyFlags) {
+  if (CharactersIn(localName) > kLocalNameLimit) return kFileFailed;
+  if (FileNameStart(localName) == localName.size()) return kFileOk;  // a folder name: nothing to write
   if ((copyFlags & kCopyOverwrite) == 0 && platform::PathExists(localName)) return kFileExists;
-  return WriteNoteFile(note, localName) ? kFileOk : kFileFailed;
+  std::string text = std::is_same_v<TChar, char> ? NoteFileText(note) : NoteFileTextW(note);
+  return WriteNoteFile(text, localName) ? kFileOk : kFileFailed;
 }
 
 }  // namespace
@@ -82,23 +97,38 @@ void TrackDownloadOperation(TWalkState& walk, int startOrEnd, int operation) {
   }
 }
 
-TFileResult DownloadNote(TWalkState& walk, std::string_view remoteName, const std::string& localName,
+template <typename TChar>
+TFileResult DownloadNote(TWalkState& walk, TTextView<TChar> remoteName, const TText<TChar>& localName,
                          int copyFlags) {
   // The notes file stays open while the local file is written: its sharing
   // mode then keeps a download from ever writing onto the notes file itself.
   TOperaNoteEntry note;
   TFileResult result =
-      FindNote(walk, SplitRemoteName(remoteName), note) ? SaveNote(note, localName, copyFlags) : kFileFailed;
+      FindNote(walk, SplitRemoteName(remoteName), note) ? SaveNote<TChar>(note, localName, copyFlags) : kFileFailed;
   CloseNotes(walk);
   return result;
 }
 
-bool WriteNoteFile(const TOperaNoteEntry& note, const std::string& localName) {
+template TFileResult DownloadNote<char>(TWalkState&, std::string_view, const std::string&, int);
+template TFileResult DownloadNote<char16_t>(TWalkState&, std::u16string_view, const std::u16string&, int);
+
+std::string NoteFileText(const TOperaNoteEntry& note) { return NoteBodyText(note).append(kFileEnd); }
+
+std::string NoteFileTextW(const TOperaNoteEntry& note) {
+  std::u16string body = NoteBodyTextW(note);
+  if (platform::AnsiToWide(platform::WideToAnsi(body)) == body) return NoteFileText(note);  // nothing lost
+  return std::string(kUtf8ByteOrderMark).append(EncodeUtf8(body)).append(kFileEnd);
+}
+
+template <typename TChar>
+bool WriteNoteFile(const std::string& text, const TText<TChar>& localName) {
   platform::TFileHandle file = platform::CreateFileForWriting(localName);
   if (file == platform::kNoFile) return false;
-  std::string text = NoteBodyText(note).append(kFileEnd);
   bool written = platform::WriteFileBlock(file, text.data(), text.size());
   platform::CloseFile(file);
   if (!written) platform::DeleteFileAt(localName);
   return written;
 }
+
+template bool WriteNoteFile<char>(const std::string&, const std::string&);
+template bool WriteNoteFile<char16_t>(const std::string&, const std::u16string&);

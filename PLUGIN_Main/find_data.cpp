@@ -18,7 +18,8 @@ FILETIME FileTimeFromUnixTime(std::uint32_t seconds) {
 }
 
 // All three times carry the creation stamp; a record without one shows no date.
-void SetDates(std::uint32_t created, TFindData& record) {
+template <typename TRecord>
+void SetDates(std::uint32_t created, TRecord& record) {
   if (created == 0) {
     record.ftLastWriteTime = kNoDate;
     return;
@@ -26,27 +27,35 @@ void SetDates(std::uint32_t created, TFindData& record) {
   record.ftCreationTime = record.ftLastAccessTime = record.ftLastWriteTime = FileTimeFromUnixTime(created);
 }
 
-void SetFileName(const std::string& shownName, TFindData& record) {
+template <typename TRecord, typename TText>
+void SetFileName(const TText& shownName, TRecord& record) {
   std::size_t length = std::min(shownName.size(), kFileNameCapacity - 1);
   std::copy_n(shownName.data(), length, record.cFileName);
 }
 
-}  // namespace
-
 // Each record is built in a zeroed work copy that then replaces the host's
 // record whole, so every field not set here is zero.
-void MakeFolderFindData(const TOperaNoteDir& folder, TFindData& record) {
-  TFindData work{};
+template <typename TChar>
+void FillFolder(const TOperaNoteDir& folder, TFindDataAs<TChar>& record) {
+  TFindDataAs<TChar> work{};
   work.dwFileAttributes = kDirectoryAttribute;
   SetDates(folder.CREATED, work);
-  SetFileName(ShownFolderName(folder), work);
+  SetFileName(ShownFolderNameAs<TChar>(folder), work);
   record = work;
 }
 
-void MakeNoteFindData(const TOperaNoteEntry& note, TFindData& record) {
-  TFindData work{};
+template <typename TChar>
+void FillNote(const TOperaNoteEntry& note, TFindDataAs<TChar>& record) {
+  TFindDataAs<TChar> work{};
   SetDates(note.CREATED, work);
   work.nFileSizeLow = static_cast<DWORD>(note.ID);
-  SetFileName(ShownNoteName(note), work);
+  SetFileName(ShownNoteNameAs<TChar>(note), work);
   record = work;
 }
+
+}  // namespace
+
+void MakeFolderFindData(const TOperaNoteDir& folder, TFindData& record) { FillFolder<char>(folder, record); }
+void MakeFolderFindData(const TOperaNoteDir& folder, TFindDataW& record) { FillFolder<char16_t>(folder, record); }
+void MakeNoteFindData(const TOperaNoteEntry& note, TFindData& record) { FillNote<char>(note, record); }
+void MakeNoteFindData(const TOperaNoteEntry& note, TFindDataW& record) { FillNote<char16_t>(note, record); }

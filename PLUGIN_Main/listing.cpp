@@ -8,7 +8,8 @@ namespace {
 
 // Fills `record` from the entry on the line in hand. A folder is entered, so
 // that the walk stands inside the folder it has just returned.
-bool TakeEntry(TWalkState& walk, TFindData& record) {
+template <typename TRecord>
+bool TakeEntry(TWalkState& walk, TRecord& record) {
   if (walk.CurrentLine == kFolderLine) {
     TOperaNoteDir folder;
     if (!EnterFolder(walk, folder)) return false;
@@ -21,7 +22,8 @@ bool TakeEntry(TWalkState& walk, TFindData& record) {
   return true;
 }
 
-bool ListFirstEntry(TWalkState& walk, TFindData& record) {
+template <typename TRecord>
+bool ListFirstEntry(TWalkState& walk, TRecord& record) {
   walk.ListingDepth = walk.FolderDepth;
   switch (ScanToNextEntry(walk)) {
     case TEntryScan::Entry:
@@ -35,22 +37,39 @@ bool ListFirstEntry(TWalkState& walk, TFindData& record) {
   return false;
 }
 
+// Compares in the form the listing was started with.
+bool StepBackIntoListedFolder(TWalkState& walk) {
+  if (walk.ListingIsWide) return StepOutOfSubfolder<char16_t>(walk, walk.ListingPathW, walk.ListingDepth);
+  return StepOutOfSubfolder<char>(walk, walk.ListingPath, walk.ListingDepth);
+}
+
+template <typename TRecord>
+bool ListNextEntry(TWalkState& walk, TRecord& record) {
+  if (AtEndOfFile(walk.NotesFile)) return false;
+  return StepBackIntoListedFolder(walk) && ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record);
+}
+
 }  // namespace
 
-bool StartListing(TWalkState& walk, std::string_view path, TFindData& record) {
+template <typename TChar>
+bool StartListing(TWalkState& walk, std::basic_string_view<TChar> path, TFindDataAs<TChar>& record) {
   ReturnToRoot(walk);
-  walk.ListingPath = path;
+  walk.ListingIsWide = std::is_same_v<TChar, char16_t>;
+  walk.ListingPath.clear();
+  walk.ListingPathW.clear();
+  if constexpr (std::is_same_v<TChar, char>) walk.ListingPath = path;
+  else walk.ListingPathW = path;
   bool listed = OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
                 WalkToFolder(walk, path) && ListFirstEntry(walk, record);
   if (!listed) CloseNotes(walk);
   return listed;
 }
 
-bool ContinueListing(TWalkState& walk, TFindData& record) {
-  if (AtEndOfFile(walk.NotesFile)) return false;
-  return StepOutOfSubfolder(walk, walk.ListingPath, walk.ListingDepth) &&
-         ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record);
-}
+template bool StartListing<char>(TWalkState&, std::string_view, TFindData&);
+template bool StartListing<char16_t>(TWalkState&, std::u16string_view, TFindDataW&);
+
+bool ContinueListing(TWalkState& walk, TFindData& record) { return ListNextEntry(walk, record); }
+bool ContinueListing(TWalkState& walk, TFindDataW& record) { return ListNextEntry(walk, record); }
 
 void EndListing(TWalkState& walk) {
   CloseNotes(walk);

@@ -2,7 +2,7 @@
 // and depth of the folder the walk stands in.
 #include "PLUGIN_Main/walk.h"
 
-#include "tag_types/ansi_text.h"
+#include "tag_types/characters.h"
 #include "tag_types/names.h"
 
 bool OpenNotes(TWalkState& walk) { return OpenTextFile(walk.NotesFile, walk.NotesFilePath); }
@@ -13,7 +13,8 @@ bool ReadNextLine(TWalkState& walk) { return ReadLine(walk.NotesFile, walk.Curre
 
 void ReturnToRoot(TWalkState& walk) {
   walk.CurrentPath = kRootPath;
-  walk.EnteredPathLengths.clear();
+  walk.CurrentPathW = kRootPathAs<char16_t>;
+  walk.EnteredPaths.clear();
 }
 
 void AppendToPath(std::string& path, std::string_view name) {
@@ -21,22 +22,27 @@ void AppendToPath(std::string& path, std::string_view name) {
   path += name;
 }
 
-void JoinPath(TWalkState& walk, std::string_view name) { AppendToPath(walk.CurrentPath, name); }
+void AppendToPath(std::u16string& path, std::u16string_view name) {
+  if (!EndsWithBackslash(path)) path += u'\\';
+  path += name;
+}
 
 bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder) {
   if (!ReadFolderRecord(walk.NotesFile, walk.CurrentLine, folder)) return false;
-  walk.EnteredPathLengths.push_back(walk.CurrentPath.size());
-  JoinPath(walk, ShownFolderName(folder));
+  walk.EnteredPaths.push_back({walk.CurrentPath.size(), walk.CurrentPathW.size()});
+  AppendToPath(walk.CurrentPath, ShownFolderName(folder));
+  AppendToPath(walk.CurrentPathW, ShownFolderNameW(folder));
   return true;
 }
 
 void LeaveFolderPath(TWalkState& walk) {
-  if (walk.EnteredPathLengths.empty()) {
+  if (walk.EnteredPaths.empty()) {
     ReturnToRoot(walk);  // more "-" lines than folders
     return;
   }
-  walk.CurrentPath.resize(walk.EnteredPathLengths.back());
-  walk.EnteredPathLengths.pop_back();
+  walk.CurrentPath.resize(walk.EnteredPaths.back().ansiLength);
+  walk.CurrentPathW.resize(walk.EnteredPaths.back().wideLength);
+  walk.EnteredPaths.pop_back();
 }
 
 bool EnterFolder(TWalkState& walk, TOperaNoteDir& folder) {
@@ -65,6 +71,14 @@ bool FollowFolderLine(TWalkState& walk) {
 
 }  // namespace
 
+template <typename TChar>
+bool WalkToFolder(TWalkState& walk, std::basic_string_view<TChar> path) {
+  while (CurrentPathAs<TChar>(walk) != path) {
+    if (!FollowFolderLine(walk) || AtEndOfFile(walk.NotesFile) || !ReadNextLine(walk)) return false;
+  }
+  return true;
+}
+
 TEntryScan ScanToNextEntry(TWalkState& walk) {
   while (!IsFolderOrNote(walk.CurrentLine)) {
     if (walk.CurrentLine == kFolderEndLine) return TEntryScan::FolderEnd;
@@ -73,9 +87,10 @@ TEntryScan ScanToNextEntry(TWalkState& walk) {
   return TEntryScan::Entry;
 }
 
-bool StepOutOfSubfolder(TWalkState& walk, std::string_view folderPath, std::int32_t folderDepth) {
+template <typename TChar>
+bool StepOutOfSubfolder(TWalkState& walk, std::basic_string_view<TChar> folderPath, std::int32_t folderDepth) {
   // Up to the "-" that closes the subfolder, and one line further.
-  while (walk.CurrentPath != folderPath) {
+  while (CurrentPathAs<TChar>(walk) != folderPath) {
     if (AtEndOfFile(walk.NotesFile) || !FollowFolderLine(walk) || !ReadNextLine(walk)) return false;
   }
   if (!IsFolderOrNote(walk.CurrentLine) && walk.CurrentLine != kFolderEndLine) walk.CurrentLine = " ";
@@ -88,9 +103,7 @@ bool StepOutOfSubfolder(TWalkState& walk, std::string_view folderPath, std::int3
   return true;
 }
 
-bool WalkToFolder(TWalkState& walk, std::string_view path) {
-  while (walk.CurrentPath != path) {
-    if (!FollowFolderLine(walk) || AtEndOfFile(walk.NotesFile) || !ReadNextLine(walk)) return false;
-  }
-  return true;
-}
+template bool WalkToFolder<char>(TWalkState&, std::string_view);
+template bool WalkToFolder<char16_t>(TWalkState&, std::u16string_view);
+template bool StepOutOfSubfolder<char>(TWalkState&, std::string_view, std::int32_t);
+template bool StepOutOfSubfolder<char16_t>(TWalkState&, std::u16string_view, std::int32_t);

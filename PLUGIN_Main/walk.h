@@ -1,33 +1,57 @@
 // The walk through the notes file: where in the folder tree a reader of the
 // file stands. Every tree operation opens the file, walks it from the top and
 // keeps its position here; a listing keeps it between the host's calls.
+//
+// Paths exist in two forms: ANSI text for the ANSI entry points and UTF-16
+// for the Unicode ones. The walk keeps both, so that a listing started in one
+// form can be continued in the other; each operation compares in its own form,
+// chosen by the character type TChar (char or char16_t).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tag_types/records.h"
 #include "tag_types/text_file.h"
 
 inline constexpr std::size_t kNotesPathLimit = 255;
-inline constexpr std::string_view kRootPath = "\\";
+
+template <typename TChar>
+inline constexpr TChar kRootPathAs[] = {TChar('\\'), TChar(0)};
+inline constexpr std::string_view kRootPath = kRootPathAs<char>;
+
+// Lengths of both path forms before a folder still entered was joined.
+struct TEnteredPath {
+  std::size_t ansiLength;
+  std::size_t wideLength;
+};
 
 struct TWalkState {
   std::string NotesFilePath;  // full path of the notes file, at most kNotesPathLimit bytes
   TTextFile NotesFile;        // open only while an operation reads it
   std::string CurrentLine;    // the line read last
-  std::string CurrentPath = std::string(kRootPath);  // ANSI path of the folder the walk stands in
+  std::string CurrentPath = std::string(kRootPath);  // the folder the walk stands in, ANSI form
+  std::u16string CurrentPathW = u"\\";                // the same path, UTF-16 form
   std::int32_t FolderDepth = 0;    // folders entered and not yet left
   std::int32_t ListingDepth = 0;   // FolderDepth inside the folder being listed
   std::int32_t SavedGetDepth = 0;  // FolderDepth at the start of a download operation
-  std::string ListingPath;         // the folder being listed, as the host named it
-  // Length of CurrentPath before each folder still entered was joined, so that
-  // leaving a folder restores its parent's path exactly, whatever its name holds.
-  std::vector<std::size_t> EnteredPathLengths;
+  std::string ListingPath;         // the folder being listed, as the host named it...
+  std::u16string ListingPathW;     // ...through the Unicode entry points
+  bool ListingIsWide = false;      // which of the two the listing compares with
+  // One entry per folder entered and not yet left, so that leaving a folder
+  // restores its parent's path exactly, whatever its name holds.
+  std::vector<TEnteredPath> EnteredPaths;
 };
+
+template <typename TChar>
+std::basic_string<TChar>& CurrentPathAs(TWalkState& walk) {
+  if constexpr (std::is_same_v<TChar, char>) return walk.CurrentPath;
+  else return walk.CurrentPathW;
+}
 
 // Opens NotesFilePath at its first byte, closing the file first if it is open.
 // False when the path is empty or the file cannot be opened.
@@ -42,27 +66,31 @@ bool ReadNextLine(TWalkState& walk);
 void ReturnToRoot(TWalkState& walk);
 
 // Appends a name to a folder path, with a "\" between unless the path
-// already ends in one (the root). The path's last character is looked at,
-// never the trail byte of a double-byte character.
+// already ends in one (the root). An ANSI path's last character is looked
+// at, never the trail byte of a double-byte character.
 void AppendToPath(std::string& path, std::string_view name);
-
-// AppendToPath on CurrentPath.
-void JoinPath(TWalkState& walk, std::string_view name);
+void AppendToPath(std::u16string& path, std::u16string_view name);
 
 // Called on a "#FOLDER" line: reads the folder's record into `folder`, counts
-// the folder and joins its shown name to CurrentPath. False when the record
-// cannot be read.
+// the folder and joins its shown name to the current path. False when the
+// record cannot be read.
 bool EnterFolder(TWalkState& walk, TOperaNoteDir& folder);
 
 // Called on a "-" line: uncounts the folder and restores the path that was
 // current when it was entered (the root when no folder is open).
 void LeaveFolder(TWalkState& walk);
 
+// The path parts of EnterFolder and LeaveFolder, for walks that do not count
+// folders.
+bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder);
+void LeaveFolderPath(TWalkState& walk);
+
 // Walks forward from the line in hand, entering and leaving folders, until
-// CurrentPath is `path`; CurrentLine is then the first line inside that folder
-// (for the root, the first entry). False when the file ends first or a record
-// cannot be read.
-bool WalkToFolder(TWalkState& walk, std::string_view path);
+// the current path is `path`; CurrentLine is then the first line inside that
+// folder (for the root, the first entry). False when the file ends first or a
+// record cannot be read.
+template <typename TChar>
+bool WalkToFolder(TWalkState& walk, std::basic_string_view<TChar> path);
 
 // Where a scan for the next entry of a folder stopped.
 enum class TEntryScan { Entry, FolderEnd, FileEnd };
@@ -77,9 +105,5 @@ TEntryScan ScanToNextEntry(TWalkState& walk);
 // after one of its subfolders was entered: reads through that subfolder's
 // contents to the "-" that closes it. Then keeps the line in hand only when it
 // is the folder's next entry or its end. False when the file ends first.
-bool StepOutOfSubfolder(TWalkState& walk, std::string_view folderPath, std::int32_t folderDepth);
-
-// The path parts of EnterFolder and LeaveFolder, for walks that do not count
-// folders.
-bool EnterFolderPath(TWalkState& walk, TOperaNoteDir& folder);
-void LeaveFolderPath(TWalkState& walk);
+template <typename TChar>
+bool StepOutOfSubfolder(TWalkState& walk, std::basic_string_view<TChar> folderPath, std::int32_t folderDepth);

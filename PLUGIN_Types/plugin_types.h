@@ -4,13 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/host_types.h"
 
-// The find record that describes one entry of a listed folder.
+// The find record that describes one entry of a listed folder, for the ANSI
+// and for the Unicode entry points.
 using TFindData = WIN32_FIND_DATAA;
+using TFindDataW = WIN32_FIND_DATAW;
 
-inline constexpr std::size_t kFileNameCapacity = sizeof(TFindData::cFileName);  // with the final zero
+template <typename TChar>
+using TFindDataAs = std::conditional_t<std::is_same_v<TChar, char>, TFindData, TFindDataW>;
+
+inline constexpr std::size_t kFileNameCapacity = 260;  // characters, with the final zero
 inline constexpr DWORD kDirectoryAttribute = 0x10;
 
 // "No date known": the host then shows no date for the entry.
@@ -68,3 +74,8 @@ using TProgressProc = int(VELNOR_CALL*)(int pluginNumber, char* sourceName, char
 using TLogProc = void(VELNOR_CALL*)(int pluginNumber, int messageType, char* logText);
 using TRequestProc = BOOL(VELNOR_CALL*)(int pluginNumber, int requestType, char* customTitle,
                                         char* customText, char* returnedText, int maxLength);
+using TProgressProcW = int(VELNOR_CALL*)(int pluginNumber, TWideChar* sourceName, TWideChar* targetName,
+                                         int percentDone);
+using TLogProcW = void(VELNOR_CALL*)(int pluginNumber, int messageType, TWideChar* logText);
+using TRequestProcW = BOOL(VELNOR_CALL*)(int pluginNumber, int requestType, TWideChar* customTitle,
+                                         TWideChar* customText, TWideChar* returnedText, int maxLength);

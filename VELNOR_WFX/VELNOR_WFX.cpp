@@ -23,15 +23,19 @@ constexpr std::string_view kDefaultRootName = "Velnor";
 constexpr std::u16string_view kInstalledText = u"Installation succeful";
 constexpr std::u16string_view kInstalledCaption = u"Information";
 constexpr unsigned kInstalledBoxStyle = 0x40;  // an information icon and an OK button
-constexpr std::string_view kPropertiesVerb = "properties";
+template <typename TChar>
+constexpr TChar kPropertiesVerbAs[] = {'p', 'r', 'o', 'p', 'e', 'r', 't', 'i', 'e', 's', 0};
 constexpr std::string_view kContentFieldName = "test";
 
-// What FsInit hands over; kept, never called.
+// What FsInit and FsInitW hand over; kept, never called.
 struct THostLink {
   int PluginNumber = 0;
   TProgressProc Progress = nullptr;
   TLogProc Log = nullptr;
   TRequestProc Request = nullptr;
+  TProgressProcW ProgressW = nullptr;
+  TLogProcW LogW = nullptr;
+  TRequestProcW RequestW = nullptr;
 };
 THostLink Host;
 
@@ -53,6 +57,72 @@ void CopyToBuffer(std::string_view text, char* buffer, int size) {
   buffer[length] = '\0';
 }
 
+// A zero-terminated string from the host, ANSI or UTF-16.
+std::string_view HostText(const char* text) { return text; }
+
+std::u16string HostText(const TWideChar* text) {
+  std::u16string copy;
+  for (; *text != 0; ++text) copy += static_cast<char16_t>(*text);
+  return copy;
+}
+
+template <typename THostChar>
+using TFormOf = std::conditional_t<std::is_same_v<THostChar, char>, char, char16_t>;
+
+template <typename THostChar, typename TRecord>
+HANDLE FindFirst(const THostChar* path, TRecord* findData) {
+  using TChar = TFormOf<THostChar>;
+  bool listed = Guarded(false, [&] {
+    return path && findData && StartListing<TChar>(Walk, std::basic_string_view<TChar>(HostText(path)), *findData);
+  });
+  if (listed) return kListingHandle;
+  CloseNotes(Walk);
+  platform::SetLastErrorCode(kErrorNoMoreFiles);
+  return kNoListing;
+}
+
+template <typename TRecord>
+BOOL FindNext(TRecord* findData) {
+  bool filled = Guarded(false, [&] { return findData && ContinueListing(Walk, *findData); });
+  return filled ? kEntryFilled : kNoMoreEntries;
+}
+
+template <typename THostChar>
+int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFlags) {
+  using TChar = TFormOf<THostChar>;
+  TFileResult result = Guarded(kFileFailed, [&] {
+    if (!remoteName || !localName) return kFileFailed;
+    return DownloadNote<TChar>(Walk, std::basic_string_view<TChar>(HostText(remoteName)),
+                               std::basic_string<TChar>(HostText(localName)), copyFlags);
+  });
+  if (result == kFileFailed) {
+    CloseNotes(Walk);
+    platform::SetLastErrorCode(kErrorNoMoreFiles);
+  }
+  return result;
+}
+
+// "open" and every other verb but "properties" do nothing.
+template <typename THostChar>
+int ExecuteFile(HWND ownerWindow, const THostChar* remoteName, const THostChar* verb) {
+  using TChar = TFormOf<THostChar>;
+  Guarded(false, [&] {
+    if (remoteName && verb && HostText(verb) == kPropertiesVerbAs<TChar>) {
+      ShowNoteProperties<TChar>(Walk, std::basic_string_view<TChar>(HostText(remoteName)), ownerWindow);
+    }
+    return true;
+  });
+  CloseNotes(Walk);
+  return 0;
+}
+
+void StatusInfo(int startOrEnd, int operation) {
+  Guarded(false, [&] {
+    TrackDownloadOperation(Walk, startOrEnd, operation);
+    return true;
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -62,18 +132,9 @@ int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, T
   return 0;
 }
 
-HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) {
-  bool listed = Guarded(false, [&] { return path && findData && StartListing(Walk, path, *findData); });
-  if (listed) return kListingHandle;
-  CloseNotes(Walk);
-  platform::SetLastErrorCode(kErrorNoMoreFiles);
-  return kNoListing;
-}
+HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst(path, findData); }
 
-BOOL VELNOR_CALL FsFindNext(HANDLE, TFindData* findData) {
-  bool filled = Guarded(false, [&] { return findData && ContinueListing(Walk, *findData); });
-  return filled ? kEntryFilled : kNoMoreEntries;
-}
+BOOL VELNOR_CALL FsFindNext(HANDLE, TFindData* findData) { return FindNext(findData); }
 
 int VELNOR_CALL FsFindClose(HANDLE) {
   Guarded(false, [] {
@@ -84,31 +145,14 @@ int VELNOR_CALL FsFindClose(HANDLE) {
 }
 
 int VELNOR_CALL FsGetFile(char* remoteName, char* localName, int copyFlags, TRemoteInfo*) {
-  TFileResult result = Guarded(kFileFailed, [&] {
-    return remoteName && localName ? DownloadNote(Walk, remoteName, localName, copyFlags) : kFileFailed;
-  });
-  if (result == kFileFailed) {
-    CloseNotes(Walk);
-    platform::SetLastErrorCode(kErrorNoMoreFiles);
-  }
-  return result;
+  return GetFile(remoteName, localName, copyFlags);
 }
 
 int VELNOR_CALL FsExecuteFile(HWND ownerWindow, char* remoteName, char* verb) {
-  Guarded(false, [&] {
-    if (remoteName && verb && verb == kPropertiesVerb) ShowNoteProperties(Walk, remoteName, ownerWindow);
-    return true;
-  });
-  CloseNotes(Walk);
-  return 0;  // "open" and every other verb do nothing
+  return ExecuteFile(ownerWindow, remoteName, verb);
 }
 
-void VELNOR_CALL FsStatusInfo(char*, int startOrEnd, int operation) {
-  Guarded(false, [&] {
-    TrackDownloadOperation(Walk, startOrEnd, operation);
-    return true;
-  });
-}
+void VELNOR_CALL FsStatusInfo(char*, int startOrEnd, int operation) { StatusInfo(startOrEnd, operation); }
 
 void VELNOR_CALL FsGetDefRootName(char* name, int size) {
   CopyToBuffer(kDefaultRootName, name, size);
@@ -119,6 +163,32 @@ void VELNOR_CALL FsGetDefRootName(char* name, int size) {
 }
 
 BOOL VELNOR_CALL FsDeleteFile(char*) { return 0; }  // the tree is read-only: nothing is ever deleted
+
+// The Unicode entry points: the same operations on UTF-16 names and paths.
+
+int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW log, TRequestProcW request) {
+  Host.PluginNumber = pluginNumber;
+  Host.ProgressW = progress;
+  Host.LogW = log;
+  Host.RequestW = request;
+  return 0;
+}
+
+HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst(path, findData); }
+
+BOOL VELNOR_CALL FsFindNextW(HANDLE, TFindDataW* findData) { return FindNext(findData); }
+
+int VELNOR_CALL FsGetFileW(TWideChar* remoteName, TWideChar* localName, int copyFlags, TRemoteInfo*) {
+  return GetFile(remoteName, localName, copyFlags);
+}
+
+int VELNOR_CALL FsExecuteFileW(HWND ownerWindow, TWideChar* remoteName, TWideChar* verb) {
+  return ExecuteFile(ownerWindow, remoteName, verb);
+}
+
+void VELNOR_CALL FsStatusInfoW(TWideChar*, int startOrEnd, int operation) { StatusInfo(startOrEnd, operation); }
+
+BOOL VELNOR_CALL FsDeleteFileW(TWideChar*) { return 0; }
 
 int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char*, int size) {
   if (fieldIndex != 0) return kFieldTypeNone;

@@ -16,4 +16,14 @@ void VELNOR_CALL FsGetDefRootName(char* name, int size);
 BOOL VELNOR_CALL FsDeleteFile(char* remoteName);
 int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char* units, int size);
 
+// The Unicode twins; FsFindNext, FsFindNextW and FsFindClose continue and end
+// a listing that either FsFindFirst or FsFindFirstW started.
+int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW log, TRequestProcW request);
+HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData);
+BOOL VELNOR_CALL FsFindNextW(HANDLE handle, TFindDataW* findData);
+int VELNOR_CALL FsGetFileW(TWideChar* remoteName, TWideChar* localName, int copyFlags, TRemoteInfo* remoteInfo);
+int VELNOR_CALL FsExecuteFileW(HWND ownerWindow, TWideChar* remoteName, TWideChar* verb);
+void VELNOR_CALL FsStatusInfoW(TWideChar* remoteFolder, int startOrEnd, int operation);
+BOOL VELNOR_CALL FsDeleteFileW(TWideChar* remoteName);
+
 }  // extern "C"

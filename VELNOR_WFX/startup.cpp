@@ -4,7 +4,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/library_entry.h"
 #include "platform/platform.h"
-#include "tag_types/ansi_text.h"
+#include "tag_types/characters.h"
 
 namespace {
 

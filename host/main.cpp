@@ -25,6 +25,8 @@ const char kUsage[] =
     "  open REMOTE               open an entry (the plugin does nothing)\n"
     "  root                      the plugin's default root name\n"
     "options:\n"
+    "  --ansi                    use the plugin's ANSI entry points even when it has\n"
+    "                            the Unicode ones\n"
     "  --overwrite, --skip       answer \"file exists\" without asking\n"
     "  --check-notes FILE        check after every operation that FILE, the notes\n"
     "                            file, is released (and held during a listing)\n";
@@ -63,9 +65,11 @@ int wmain(int argc, wchar_t** argv) {
   if (words.size() == 2 && words[0] == L"--probe-free") return ProbeFreeCommand(words[1]);
 
   THostSession session;
+  bool ansiOnly = false;
   std::size_t at = 0;
   for (; at < words.size() && words[at].starts_with(L"--"); ++at) {
-    if (words[at] == L"--overwrite") session.whenExists = TExistsAnswer::Overwrite;
+    if (words[at] == L"--ansi") ansiOnly = true;
+    else if (words[at] == L"--overwrite") session.whenExists = TExistsAnswer::Overwrite;
     else if (words[at] == L"--skip") session.whenExists = TExistsAnswer::Skip;
     else if (words[at] == L"--check-notes" && at + 1 < words.size()) session.notesToCheck = words[++at];
     else return std::fputs(kUsage, stderr), 2;
@@ -73,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
   if (words.size() - at < 2) return std::fputs(kUsage, stderr), 2;
 
   std::string error;
-  if (!LoadPlugin(words[at], session.api, error)) {
+  if (!LoadPlugin(words[at], ansiOnly, session.api, error)) {
     std::fprintf(stderr, "velnor_host: %s: %s\n", Utf8FromWide(words[at]).c_str(), error.c_str());
     return 2;
   }

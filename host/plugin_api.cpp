@@ -25,9 +25,28 @@ BOOL VELNOR_CALL RequestCallback(int, int, char*, char*, char*, int) {
   return FALSE;
 }
 
+int VELNOR_CALL ProgressCallbackW(int, WCHAR*, WCHAR*, int) { return ProgressCallback(0, nullptr, nullptr, 0); }
+void VELNOR_CALL LogCallbackW(int, int, WCHAR*) { LogCallback(0, 0, nullptr); }
+BOOL VELNOR_CALL RequestCallbackW(int, int, WCHAR*, WCHAR*, WCHAR*, int) {
+  return RequestCallback(0, 0, nullptr, nullptr, nullptr, 0);
+}
+
+bool ResolveUnicodeSet(HMODULE library, TPluginApi& api) {
+  std::string missing;
+  bool all = true;
+  all &= Resolve(library, "FsInitW", api.FsInitW, missing);
+  all &= Resolve(library, "FsFindFirstW", api.FsFindFirstW, missing);
+  all &= Resolve(library, "FsFindNextW", api.FsFindNextW, missing);
+  all &= Resolve(library, "FsGetFileW", api.FsGetFileW, missing);
+  all &= Resolve(library, "FsExecuteFileW", api.FsExecuteFileW, missing);
+  all &= Resolve(library, "FsStatusInfoW", api.FsStatusInfoW, missing);
+  all &= Resolve(library, "FsDeleteFileW", api.FsDeleteFileW, missing);
+  return all;
+}
+
 }  // namespace
 
-bool LoadPlugin(const std::wstring& path, TPluginApi& api, std::string& error) {
+bool LoadPlugin(const std::wstring& path, bool ansiOnly, TPluginApi& api, std::string& error) {
   api.library = ::LoadLibraryW(path.c_str());
   if (api.library == nullptr) {
     error = "cannot load the plugin library";
@@ -46,7 +65,14 @@ bool LoadPlugin(const std::wstring& path, TPluginApi& api, std::string& error) {
   all &= Resolve(library, "FsDeleteFile", api.FsDeleteFile, error);
   all &= Resolve(library, "FsContentGetSupportedField", api.FsContentGetSupportedField, error);
   if (!all) error = "the plugin does not export " + error;
+  api.unicode = all && !ansiOnly && ResolveUnicodeSet(library, api);
   return all;
 }
 
-void InitPlugin(const TPluginApi& api) { api.FsInit(1, ProgressCallback, LogCallback, RequestCallback); }
+void InitPlugin(const TPluginApi& api) {
+  if (api.unicode) {
+    api.FsInitW(1, ProgressCallbackW, LogCallbackW, RequestCallbackW);
+  } else {
+    api.FsInit(1, ProgressCallback, LogCallback, RequestCallback);
+  }
+}

@@ -20,11 +20,21 @@ struct TPluginApi {
   void(VELNOR_CALL* FsGetDefRootName)(char*, int) = nullptr;
   BOOL(VELNOR_CALL* FsDeleteFile)(char*) = nullptr;
   int(VELNOR_CALL* FsContentGetSupportedField)(int, char*, char*, int) = nullptr;
+  // The Unicode set, used instead of the ANSI one when the plugin has it all.
+  int(VELNOR_CALL* FsInitW)(int, TProgressProcW, TLogProcW, TRequestProcW) = nullptr;
+  HANDLE(VELNOR_CALL* FsFindFirstW)(WCHAR*, TFindDataW*) = nullptr;
+  BOOL(VELNOR_CALL* FsFindNextW)(HANDLE, TFindDataW*) = nullptr;
+  int(VELNOR_CALL* FsGetFileW)(WCHAR*, WCHAR*, int, TRemoteInfo*) = nullptr;
+  int(VELNOR_CALL* FsExecuteFileW)(HWND, WCHAR*, WCHAR*) = nullptr;
+  void(VELNOR_CALL* FsStatusInfoW)(WCHAR*, int, int) = nullptr;
+  BOOL(VELNOR_CALL* FsDeleteFileW)(WCHAR*) = nullptr;
+  bool unicode = false;
 };
 
-// Loads the library at `path` and resolves every entry point. On failure
-// `error` says what is missing and the result is false.
-bool LoadPlugin(const std::wstring& path, TPluginApi& api, std::string& error);
+// Loads the library at `path` and resolves every entry point. As the file
+// manager does, it uses the Unicode set when the plugin exports all of it,
+// unless `ansiOnly`. On failure `error` says what is missing.
+bool LoadPlugin(const std::wstring& path, bool ansiOnly, TPluginApi& api, std::string& error);
 
-// FsInit with callbacks that report what the plugin calls back.
+// FsInit (or FsInitW) with callbacks that report what the plugin calls back.
 void InitPlugin(const TPluginApi& api);

@@ -11,10 +11,14 @@
 
 #define VELNOR_CALL __stdcall
 
+// A UTF-16 unit as the host's Unicode entry points pass it.
+using TWideChar = WCHAR;
+
 #else
 
 #define VELNOR_CALL
 
+using TWideChar = char16_t;
 using DWORD = std::uint32_t;
 using BOOL = std::int32_t;
 using HANDLE = void*;
@@ -38,7 +42,22 @@ struct WIN32_FIND_DATAA {
   char cAlternateFileName[14];
 };
 
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  TWideChar cFileName[260];
+  TWideChar cAlternateFileName[14];
+};
+
 #endif
 
 static_assert(sizeof(FILETIME) == 8);
 static_assert(sizeof(WIN32_FIND_DATAA) == 320);
+static_assert(sizeof(WIN32_FIND_DATAW) == 592);
+static_assert(sizeof(TWideChar) == 2);

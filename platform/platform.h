@@ -37,6 +37,12 @@ bool PathExists(const std::string& path);
 
 bool DeleteFileAt(const std::string& path);
 
+// The same for paths in UTF-16, which reach every file whatever the ANSI code
+// page holds.
+TFileHandle CreateFileForWriting(const std::u16string& path);
+bool PathExists(const std::u16string& path);
+bool DeleteFileAt(const std::u16string& path);
+
 // --- The calling thread's last-error value, which the host reads ---
 
 void SetLastErrorCode(std::uint32_t code);

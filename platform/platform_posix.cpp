@@ -85,6 +85,15 @@ bool PathExists(const std::string& path) {
 
 bool DeleteFileAt(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+// File names here are UTF-8.
+namespace {
+std::string Utf8Path(const std::u16string& path);
+}  // namespace
+
+TFileHandle CreateFileForWriting(const std::u16string& path) { return CreateFileForWriting(Utf8Path(path)); }
+bool PathExists(const std::u16string& path) { return PathExists(Utf8Path(path)); }
+bool DeleteFileAt(const std::u16string& path) { return DeleteFileAt(Utf8Path(path)); }
+
 // --- Last error ---
 
 namespace {
@@ -179,6 +188,16 @@ std::string WideToAnsi(std::u16string_view wide) {
   return Convert<std::string>(ActiveCodePage().toAnsi, reinterpret_cast<const char*>(wide.data()),
                               wide.size() * sizeof(char16_t), sizeof(char16_t), '?');
 }
+
+namespace {
+
+std::string Utf8Path(const std::u16string& path) {
+  static const iconv_t toUtf8 = ::iconv_open("UTF-8", "UTF-16LE");
+  return Convert<std::string>(toUtf8, reinterpret_cast<const char*>(path.data()), path.size() * sizeof(char16_t),
+                              sizeof(char16_t), '?');
+}
+
+}  // namespace
 
 std::u16string AnsiToWide(std::string_view ansi) {
   return Convert<std::u16string>(ActiveCodePage().toWide, ansi.data(), ansi.size(), 1, u'\uFFFD');

@@ -59,6 +59,22 @@ bool PathExists(const std::string& path) {
 
 bool DeleteFileAt(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
 
+namespace {
+std::wstring WindowsPath(const std::u16string& path) { return std::wstring(path.begin(), path.end()); }
+}  // namespace
+
+TFileHandle CreateFileForWriting(const std::u16string& path) {
+  if (path.empty()) return kNoFile;
+  return FromHandle(::CreateFileW(WindowsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool PathExists(const std::u16string& path) {
+  return !path.empty() && ::GetFileAttributesW(WindowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(WindowsPath(path).c_str()) != 0; }
+
 // --- Last error ---
 
 void SetLastErrorCode(std::uint32_t code) { ::SetLastError(code); }

@@ -10,9 +10,8 @@ rm -rf "$work" && mkdir -p "$work"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe examples/example.adr "$work/"
 printf '[main]\r\nnotes=Z:%s\r\n' "${work//\//\\}\\example.adr" >"$work/VELNOR_WFX.ini"
 
-export WINEPREFIX=$PWD/build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export LC_ALL=C.UTF-8 TZ=UTC
-mkdir -p "$WINEPREFIX"
+source scripts/wine-env.sh
+export LC_ALL=en_US.UTF-8 TZ=UTC
 
 cat >"$work/session.sh" <<'SESSION'
 set -e

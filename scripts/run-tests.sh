@@ -17,12 +17,8 @@ record $? "native unit tests"
 
 # One Wine prefix for the whole run, and a wineserver kept alive so that each
 # program starts in well under a second.
-export WINEPREFIX=$root/build/wine-prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-wine=/usr/lib/wine/wine64
+source scripts/wine-env.sh
 step "starting Wine (the first start creates the prefix)"
-mkdir -p "$WINEPREFIX"
 wineserver -p
 "$wine" cmd /c exit >/dev/null 2>&1
 
@@ -45,7 +41,8 @@ record $? "end-to-end tests"
 
 step "static checks of the plugin DLLs"
 exports=(FsInit FsFindFirst FsFindNext FsFindClose FsGetFile FsExecuteFile FsStatusInfo
-         FsGetDefRootName FsDeleteFile FsContentGetSupportedField)
+         FsGetDefRootName FsDeleteFile FsContentGetSupportedField
+         FsInitW FsFindFirstW FsFindNextW FsGetFileW FsExecuteFileW FsStatusInfoW FsDeleteFileW)
 scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${exports[@]}"
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${exports[@]}"

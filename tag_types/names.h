@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "tag_types/records.h"
 
@@ -36,3 +37,27 @@ std::string CutToShownName(std::string name);
 // asks for them again.
 std::string ShownFolderName(const TOperaNoteDir& folder);
 std::string ShownNoteName(const TOperaNoteEntry& note);
+
+// The same names in UTF-16, for the Unicode entry points: decoded from the
+// file and never converted to ANSI; cut to kShownNameLimit UTF-16 units,
+// never inside a surrogate pair.
+std::u16string NoteDisplayNameW(const TOperaNoteEntry& note);
+std::u16string CutToShownNameW(std::u16string name);
+std::u16string ShownFolderNameW(const TOperaNoteDir& folder);
+std::u16string ShownNoteNameW(const TOperaNoteEntry& note);
+
+// The note's whole text in UTF-16 with CR LF line breaks.
+std::u16string NoteBodyTextW(const TOperaNoteEntry& note);
+
+// The shown names in the form of TChar: char for ANSI, char16_t for UTF-16.
+template <typename TChar>
+std::basic_string<TChar> ShownFolderNameAs(const TOperaNoteDir& folder) {
+  if constexpr (std::is_same_v<TChar, char>) return ShownFolderName(folder);
+  else return ShownFolderNameW(folder);
+}
+
+template <typename TChar>
+std::basic_string<TChar> ShownNoteNameAs(const TOperaNoteEntry& note) {
+  if constexpr (std::is_same_v<TChar, char>) return ShownNoteName(note);
+  else return ShownNoteNameW(note);
+}

@@ -5,6 +5,7 @@
 
 #include "PLUGIN_Main/properties.h"
 #include "tag_types/names.h"
+#include "tag_types/utf.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "tests/plugin_fixture.h"
 
@@ -87,17 +88,23 @@ TEST(Properties, FolderNamesWithColonsKeepTheirPaths) {
 }
 
 TEST(Properties, TextNamesTheNoteItsUrlAndItsLocalCreationTime) {
-  TOperaNoteEntry note{42, "Call: the bank\x02\x02today", "https://bank.example/\xC3\xA9", 1301917631};
-  std::string text = FormatNoteProperties(note);
+  TOperaNoteEntry note{42, "Call: the \xD0\x91" "ank\x02\x02today", "https://bank.example/\xC3\xA9", 1301917631};
+  std::string text = EncodeUtf8(FormatNoteProperties<char16_t>(note));
   std::smatch parts;
   ASSERT_TRUE(std::regex_match(text, parts,
-                               std::regex("Call_ the bank\nID: 42\nURL: (.*)\nCreated: (\\d{4}-\\d\\d-\\d\\d) "
-                                          "\\d\\d:\\d\\d:\\d\\d")))
+                               std::regex("Call_ the \xD0\x91" "ank\nID: 42\nURL: https://bank.example/\xC3\xA9\n"
+                                          "Created: (\\d{4}-\\d\\d-\\d\\d) \\d\\d:\\d\\d:\\d\\d")))
       << text;
-  EXPECT_EQ(parts[1].str(), DecodeName("https://bank.example/\xC3\xA9"));
   // 2011-04-04 11:47:11 UTC, in whatever time zone the machine has.
-  EXPECT_TRUE(parts[2] == "2011-04-03" || parts[2] == "2011-04-04" || parts[2] == "2011-04-05") << parts[2];
-  EXPECT_EQ(FormatNoteProperties(TOperaNoteEntry{-3, "bare", "", 0}), "bare\nID: -3");
+  EXPECT_TRUE(parts[1] == "2011-04-03" || parts[1] == "2011-04-04" || parts[1] == "2011-04-05") << parts[1];
+  EXPECT_EQ(FormatNoteProperties<char16_t>(TOperaNoteEntry{-3, "bare", "", 0}), u"bare\nID: -3");
+}
+
+// Through the ANSI entry points the box shows the names those show.
+TEST(Properties, AnsiTextShowsTheAnsiName) {
+  REQUIRE_CODE_PAGE(1252);
+  TOperaNoteEntry note{1, "\xD0\x91" "ank", "", 0};
+  EXPECT_EQ(FormatNoteProperties<char>(note), u"_ank\nID: 1");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TTempFile::~TTempFile() {
   std::filesystem::remove(path, ignored);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();

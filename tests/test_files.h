@@ -2,6 +2,7 @@
 // fixtures under tests/data.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ struct TTempFile {
 // A fresh path in the temporary folder where no file exists yet.
 std::string UniqueTempPath();
 
-std::string ReadWholeFile(const std::string& path);
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Makes `codePage` the ANSI code page for one test and restores the previous
 // one afterwards. Natively any code page can be chosen; on Windows it follows

@@ -1,31 +1,24 @@
 #!/usr/bin/env bash
 # End-to-end tests: the built 64-bit plugin, loaded by velnor_host under Wine
 # the way the file manager loads it, in the ANSI code pages 1252, 1251 and
-# 932. Every run's output goes into a transcript per code page that must
-# equal tests/e2e/expected/transcript-CP.txt. Run it under one X display
-# (xvfb-run) so that message boxes are real; velnor_host answers them.
+# 932, through its Unicode entry points (as Unicode hosts call it) and through
+# its ANSI ones (--ansi). Every run's output goes into a transcript per code
+# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. Run
+# it under one X display (xvfb-run) so that message boxes are real;
+# velnor_host answers them.
 # Set UPDATE_EXPECTED=1 to rewrite the expected transcripts instead.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 expected=$root/tests/e2e/expected
 work=$root/build/e2e
-wine=/usr/lib/wine/wine64
 failures=0
-export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-mkdir -p "$WINEPREFIX"
+source scripts/wine-env.sh
+export TZ=UTC
 
 rm -rf "$work"
-mkdir -p "$work/plugin" "$work/notes" "$work/locales"
+mkdir -p "$work/plugin" "$work/notes"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe "$work/plugin/"
-
-# Wine's Unix side reads arguments and file names in the locale's character
-# set; these locales make that UTF-8 without touching the system.
-for locale in en_US ru_RU ja_JP; do
-  localedef -i "$locale" -f UTF-8 "$work/locales/$locale.UTF-8" 2>/dev/null ||
-    { echo "e2e: cannot build the $locale.UTF-8 locale" >&2; exit 1; }
-done
-export LOCPATH=$work/locales TZ=UTC
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Points the plugin's settings file at a fresh copy of a fixture.
@@ -41,6 +34,7 @@ use_notes() {
 host() {
   echo "\$ velnor_host $*"
   local options=()
+  [ "$set" = ansi ] && options+=(--ansi)
   while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
   (cd "$work" && "$wine" plugin/velnor_host.exe "${options[@]}" --check-notes "$(windows_path "$notes")" \
     'plugin\VELNOR_WFX.wfx64' "$@")
@@ -75,6 +69,8 @@ example_session() {
   host get '\Work\Nothing' 'out\Nothing.txt'
   host get -R '\' 'out\example'
   sums out/example
+  host get '\メモ\会議の予定' 'out\cjk.txt'
+  od -An -tx1 "$work/out/cjk.txt" 2>/dev/null || echo "(no out\cjk.txt)"
   host props '\Work\Shopping'
   host open '\Work\Shopping'
   host props '\Work\Ideas'
@@ -96,7 +92,7 @@ edge_session() {
 
 sample_session() {
   use_notes tests/data/notes-cjk.adr sample
-  host ls -R '\'
+  host ls -R '\' | tee "$work/sample-listing-$set-$codepage.txt"
   host --skip get -R '\' 'out\sample'
   sums out/sample
   unchanged tests/data/notes-cjk.adr
@@ -107,16 +103,26 @@ wineserver -p
 for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
   export LC_ALL=${pair%%:*}
   codepage=${pair##*:}
-  transcript=$work/transcript-$codepage.txt
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  echo "e2e: code page $codepage ($LC_ALL)"
-  { example_session; edge_session; sample_session; } >"$transcript" 2>&1
-  if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
-    cp "$transcript" "$expected/transcript-$codepage.txt"
-  elif ! diff -u "$expected/transcript-$codepage.txt" "$transcript" | head -n 60; then
-    :
-  fi
-  cmp -s "$expected/transcript-$codepage.txt" "$transcript" || { echo "e2e: code page $codepage differs"; failures=$((failures + 1)); }
+  for set in unicode ansi; do
+    transcript=$work/transcript-$codepage-$set.txt
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    echo "e2e: code page $codepage ($LC_ALL), $set entry points"
+    { example_session; edge_session; sample_session; } >"$transcript" 2>&1
+    if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
+      cp "$transcript" "$expected/transcript-$codepage-$set.txt"
+    elif ! cmp -s "$expected/transcript-$codepage-$set.txt" "$transcript"; then
+      diff -u "$expected/transcript-$codepage-$set.txt" "$transcript" | head -n 60
+      echo "e2e: code page $codepage, $set entry points: the transcript differs"
+      failures=$((failures + 1))
+    fi
+  done
 done
 wineserver -k
+
+# Names reach the Unicode entry points without passing through the ANSI code
+# page: the sample lists alike in all three.
+for codepage in 1251 932; do
+  cmp -s "$work/sample-listing-unicode-1252.txt" "$work/sample-listing-unicode-$codepage.txt" ||
+    { echo "e2e: the Unicode listing of the sample differs in code page $codepage"; failures=$((failures + 1)); }
+done
 exit $((failures > 0))

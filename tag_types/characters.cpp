@@ -1,11 +1,17 @@
-// Character-wise helpers for ANSI text.
-#include "tag_types/ansi_text.h"
+// Character-wise helpers for names and paths.
+#include "tag_types/characters.h"
 
 #include "platform/platform.h"
 
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
   bool lead = platform::IsAnsiLeadByte(static_cast<unsigned char>(text[at]));
   return lead && at + 1 < text.size() && text[at + 1] != '\0' ? 2 : 1;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at += CharacterLength(text, at)) ++count;
+  return count;
 }
 
 std::size_t FindLastBackslash(std::string_view text) {
@@ -16,6 +22,10 @@ std::size_t FindLastBackslash(std::string_view text) {
   return last;
 }
 
+std::size_t FindLastBackslash(std::u16string_view text) { return text.rfind(u'\\'); }
+
 bool EndsWithBackslash(std::string_view text) {
   return !text.empty() && FindLastBackslash(text) == text.size() - 1;
 }
+
+bool EndsWithBackslash(std::u16string_view text) { return !text.empty() && text.back() == u'\\'; }
