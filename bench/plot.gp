@@ -9,6 +9,7 @@ set xlabel "notes file size (MB)"
 set ylabel "time per operation (ms)"
 set format y "%g"
 set xtics (1, 10, 100)
+set xrange [0.8:130]
 set grid xtics ytics mytics
 set key outside right center noenhanced
 # The baseline first, in black and dashed; every operation a colour of its own.
