@@ -1,18 +1,22 @@
-# Thin wrapper around the CMake presets. `make demo` and `make test` install
-# what is missing first (scripts/setup.sh).
+# Thin wrapper around the CMake presets. `make demo`, `make test` and
+# `make bench` install what is missing first (scripts/setup.sh).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test dist clean
+.PHONY: all setup build compile demo test dist bench clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
-# Each preset's output goes to build/PRESET.log; it is shown when the build
-# fails, and its warnings are always shown.
 build: setup
+	@$(MAKE) --no-print-directory compile
+
+# Each preset's output goes to build/PRESET.log; it is shown when the build
+# fails, and its warnings are always shown. `make compile PRESETS=native`
+# builds one preset without the set-up.
+compile:
 	@mkdir -p build
 	@for preset in $(PRESETS); do \
 	  echo "building $$preset"; \
@@ -30,6 +34,13 @@ test: build
 
 dist: build
 	@scripts/dist.sh
+
+# Benchmarks need the native build only; the machine is shared, so it builds
+# at a lower priority. Writes bench/results.md and bench/results.png.
+bench:
+	@scripts/setup.sh bench
+	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
+	@scripts/run-bench.sh
 
 clean:
 	rm -rf build dist

@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian; does nothing when
 # everything is already there. Needs root only when something is missing.
+#   scripts/setup.sh        what `make demo` and `make test` need
+#   scripts/setup.sh bench  what `make bench` needs: the native build,
+#                           Google Benchmark and gnuplot
 set -euo pipefail
 
-packages=(
-  cmake make g++ googletest libgtest-dev
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 xvfb xauth locales
-)
+native=(cmake make g++ googletest libgtest-dev)
+case "${1:-}" in
+  "")
+    packages=(
+      "${native[@]}"
+      g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+      wine64 xvfb xauth locales
+    )
+    ;;
+  bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox) ;;
+  *)
+    echo "usage: scripts/setup.sh [bench]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Generates the benchmark notes files (1, 10 and 100 MB, seed 1) under
+# build/bench/, runs the benchmarks of the native build on them and writes
+# bench/results.md and bench/results.png. `make bench` sets up and builds first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=build/native/bench
+out=build/bench
+if [ ! -x "$bin/velnor_bench" ]; then
+  echo "run-bench: $bin/velnor_bench is missing; run scripts/setup.sh bench and build the native preset" >&2
+  exit 1
+fi
+
+# The machine is shared: everything long runs at a lower priority.
+mkdir -p "$out"
+files=()
+for megabytes in 1 10 100; do
+  file=$out/notes-${megabytes}MB.adr
+  nice -n 10 "$bin/generate_notes" --seed 1 --size $((megabytes * 1000000)) "$file"
+  files+=("$file")
+done
+
+nice -n 10 "$bin/velnor_bench" --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
+gnuplot -e "data='$out/results.dat'; output='bench/results.png'" bench/plot.gp
+echo "wrote bench/results.md and bench/results.png"

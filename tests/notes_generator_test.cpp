@@ -1,0 +1,127 @@
+// The benchmarks' notes generator: its files read back through the plugin
+// with the shape its summary promises, and a seed always gives the same file.
+#include "bench/notes_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "tag_types/names.h"
+#include "tests/plugin_fixture.h"
+
+namespace {
+
+std::string Generate(const TGeneratorOptions& options, TGeneratedNotes& summary) {
+  std::string bytes;
+  summary = GenerateNotes(options, [&](std::string_view piece) { bytes += piece; });
+  return bytes;
+}
+
+struct TTreeCount {
+  int folders = 0;
+  int notes = 0;
+  int deepest = 0;
+};
+
+// Lists `path` and every folder below it through the plugin's exports.
+void CountTree(const std::string& path, int depth, TTreeCount& count) {
+  auto entries = ListFolder(path);
+  if (!entries) return;
+  for (const TListedEntry& entry : *entries) {
+    if (!entry.folder) {
+      ++count.notes;
+      continue;
+    }
+    ++count.folders;
+    count.deepest = std::max(count.deepest, depth + 1);
+    CountTree((depth == 0 ? path : path + "\\") + entry.name, depth + 1, count);
+  }
+}
+
+std::size_t EntryCount(const std::string& path) {
+  return ListFolder(path).value_or(std::vector<TListedEntry>{}).size();
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+// Cyrillic names reach the host as themselves in code page 1251 only; in the
+// others distinct folder names could turn into the same row of "?".
+TEST(NotesGenerator, ReadsBackThroughThePluginAsSummarized) {
+  REQUIRE_CODE_PAGE(1251);
+  TGeneratedNotes summary;
+  TPluginNotes notes(Generate({.seed = 7, .targetBytes = 120'000, .bigFolderNotes = 40}, summary));
+
+  TTreeCount count;
+  CountTree("\\", 0, count);
+  EXPECT_EQ(count.folders, summary.folders);
+  EXPECT_EQ(count.notes, summary.notes);
+  EXPECT_EQ(count.deepest, kGeneratedMaxDepth);
+  EXPECT_EQ(EntryCount("\\"), static_cast<std::size_t>(summary.rootEntries));
+  EXPECT_EQ(EntryCount(DecodeName(summary.deepestFolder)), static_cast<std::size_t>(summary.deepestFolderEntries));
+  EXPECT_EQ(EntryCount(DecodeName(summary.lastFolder)), static_cast<std::size_t>(summary.lastFolderEntries));
+
+  auto big = ListFolder(DecodeName(summary.bigFolder)).value_or(std::vector<TListedEntry>{});
+  std::set<std::string> names;
+  for (const TListedEntry& entry : big) {
+    if (!entry.folder) names.insert(entry.name);
+  }
+  EXPECT_EQ(names.size(), 40u);  // notes only, no two of the same name
+  EXPECT_EQ(big.size(), 40u);
+
+  std::string local = UniqueTempPath();
+  std::string lastNote = DecodeName(summary.lastNoteFolder + "\\" + summary.lastNoteFirstLine);
+  ASSERT_EQ(FsGetFile(lastNote.data(), local.data(), 0, nullptr), kFileOk);
+  EXPECT_TRUE(ReadWholeFile(local).starts_with(DecodeName(summary.lastNoteFirstLine) + "\r\n"));
+  std::remove(local.c_str());
+}
+
+TEST(NotesGenerator, SeedDecidesTheBytesAndTextsStayWithinBounds) {
+  TGeneratedNotes summary, again, other;
+  TGeneratorOptions options{.seed = 3, .targetBytes = 200'000, .bigFolderNotes = 20};
+  std::string bytes = Generate(options, summary);
+  EXPECT_EQ(Generate(options, again), bytes);
+  options.seed = 4;
+  EXPECT_NE(Generate(options, other), bytes);
+
+  EXPECT_EQ(summary.bytes, bytes.size());
+  EXPECT_GE(bytes.size(), 200'000u);
+  EXPECT_TRUE(bytes.starts_with("Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n"));
+  // Texts are cut to size on character boundaries, never inside a Cyrillic letter.
+  int withLineBreaks = 0;
+  for (std::size_t at = bytes.find("\n\tNAME="); at != std::string::npos; at = bytes.find("\n\tNAME=", at + 1)) {
+    std::size_t start = at + 7;
+    std::string_view text(bytes.data() + start, bytes.find('\n', start) - start);
+    EXPECT_LE(text.size(), 20'000u);
+    EXPECT_TRUE(IsValidUtf8(text)) << text;
+    if (text.find("\x02\x02") != std::string_view::npos) ++withLineBreaks;
+  }
+  EXPECT_GT(withLineBreaks, 0);
+}
+
+TEST(NotesGenerator, ManifestReadsBack) {
+  TGeneratedNotes summary;
+  Generate({.seed = 5, .targetBytes = 50'000, .bigFolderNotes = 10}, summary);
+  std::string manifest = FormatManifest(summary);
+  TGeneratedNotes parsed;
+  ASSERT_TRUE(ParseManifest(manifest, parsed));
+  EXPECT_EQ(FormatManifest(parsed), manifest);
+  EXPECT_EQ(parsed.lastNoteFirstLine, summary.lastNoteFirstLine);
+
+  std::string incomplete = manifest.substr(manifest.find('\n') + 1);  // without its first key
+  EXPECT_FALSE(ParseManifest(incomplete, parsed));
+}
+
+}  // namespace
