@@ -33,30 +33,78 @@ TRemoteName<TChar> SplitRemoteName(TTextView<TChar> remoteName) {
   return {TText<TChar>(remoteName.substr(0, last == 0 ? 1 : last)), TText<TChar>(remoteName.substr(last + 1))};
 }
 
+// The index key of a note: the form, the folder path and the shown name.
+template <typename TChar>
+std::string IndexKey(TTextView<TChar> folderPath, TTextView<TChar> name) {
+  std::string key(1, std::is_same_v<TChar, char> ? 'A' : 'W');
+  key.append(reinterpret_cast<const char*>(folderPath.data()), folderPath.size() * sizeof(TChar));
+  key.append(sizeof(TChar), '\0');
+  key.append(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(TChar));
+  return key;
+}
+
 // After the walk has reached `folderPath`, finds the first note standing
-// directly in that folder whose shown name is `name`; subfolders are passed over.
+// directly in that folder whose shown name is `name`; subfolders are passed
+// over. During a download operation the search goes on to the folder's end
+// and notes the place of the first note of every name it meets there.
 template <typename TChar>
 bool FindNoteInFolder(TWalkState& walk, TTextView<TChar> folderPath, TTextView<TChar> name,
-                      TOperaNoteEntry& note) {
+                      TOperaNoteEntry& found) {
+  std::optional<TNoteIndex>& index = walk.DownloadIndex;
   const std::int32_t folderDepth = walk.FolderDepth;
+  bool matched = false;
   while (StepOutOfSubfolder(walk, folderPath, folderDepth) && ScanToNextEntry(walk) == TEntryScan::Entry) {
     if (walk.CurrentLine == kFolderLine) {
       TOperaNoteDir folder;
       if (!EnterFolder(walk, folder)) return false;
-    } else {
-      if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
-      if (ShownNoteNameAs<TChar>(note) == name) return true;
+      continue;
+    }
+    std::uint64_t position = walk.NotesFile.lineOffset;
+    TOperaNoteEntry note;
+    if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
+    TText<TChar> shownName = ShownNoteNameAs<TChar>(note);
+    if (index) index->positions.try_emplace(IndexKey<TChar>(folderPath, shownName), position);
+    if (!matched && shownName == name) {
+      matched = true;
+      found = std::move(note);
+      if (!index) break;
     }
   }
-  return false;
+  return matched;
+}
+
+// Keeps the index only while the notes file is the one it was made from.
+void CheckIndexAgainst(TWalkState& walk) {
+  TNoteIndex& index = *walk.DownloadIndex;
+  platform::TFileStamp stamp;
+  if (!platform::FileStampOf(walk.NotesFile.handle, stamp) || stamp != index.stamp) {
+    index.positions.clear();
+    index.stamp = stamp;
+  }
 }
 
 template <typename TChar>
 bool FindNote(TWalkState& walk, const TRemoteName<TChar>& remote, TOperaNoteEntry& note) {
   ReturnToRoot(walk);
+  if (!OpenNotes(walk)) return false;
+  if (walk.DownloadIndex) CheckIndexAgainst(walk);
   TTextView<TChar> folderPath = remote.folderPath;
-  return OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
-         WalkToFolder(walk, folderPath) && FindNoteInFolder(walk, folderPath, TTextView<TChar>(remote.fileName), note);
+  return SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) && WalkToFolder(walk, folderPath) &&
+         FindNoteInFolder(walk, folderPath, TTextView<TChar>(remote.fileName), note);
+}
+
+// Reads the note at the place the index holds for it, when the notes file is
+// unchanged and that place still holds a note of that name.
+template <typename TChar>
+bool ReadIndexedNote(TWalkState& walk, const TRemoteName<TChar>& remote, TOperaNoteEntry& note) {
+  TNoteIndex& index = *walk.DownloadIndex;
+  auto place = index.positions.find(IndexKey<TChar>(remote.folderPath, remote.fileName));
+  if (place == index.positions.end() || !OpenNotes(walk, kEntryBlockSize)) return false;
+  std::uint64_t position = place->second;
+  CheckIndexAgainst(walk);
+  return !index.positions.empty() && SeekTextFile(walk.NotesFile, position) && ReadNextLine(walk) &&
+         walk.CurrentLine == kNoteLine && ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note) &&
+         ShownNoteNameAs<TChar>(note) == remote.fileName;
 }
 
 std::size_t CharactersIn(std::string_view localName) { return CharacterCount(localName); }
@@ -91,9 +139,11 @@ void TrackDownloadOperation(TWalkState& walk, int startOrEnd, int operation) {
   if (operation != kOperationGetSingle && operation != kOperationGetMultiple) return;
   if (startOrEnd == kStatusStart) {
     walk.SavedGetDepth = walk.FolderDepth;
+    walk.DownloadIndex.emplace();
   } else if (startOrEnd == kStatusEnd) {
     walk.FolderDepth = walk.SavedGetDepth;
     ReturnToRoot(walk);
+    walk.DownloadIndex.reset();
   }
 }
 
@@ -103,8 +153,9 @@ TFileResult DownloadNote(TWalkState& walk, TTextView<TChar> remoteName, const TT
   // The notes file stays open while the local file is written: its sharing
   // mode then keeps a download from ever writing onto the notes file itself.
   TOperaNoteEntry note;
-  TFileResult result =
-      FindNote(walk, SplitRemoteName(remoteName), note) ? SaveNote<TChar>(note, localName, copyFlags) : kFileFailed;
+  TRemoteName<TChar> remote = SplitRemoteName(remoteName);
+  bool found = (walk.DownloadIndex && ReadIndexedNote(walk, remote, note)) || FindNote(walk, remote, note);
+  TFileResult result = found ? SaveNote<TChar>(note, localName, copyFlags) : kFileFailed;
   CloseNotes(walk);
   return result;
 }

@@ -25,7 +25,10 @@ template <typename TChar>
 bool ShowBoxIfAskedFor(TWalkState& walk, std::basic_string_view<TChar> remoteName, platform::TWindow owner) {
   TOperaNoteEntry note;
   if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
+  // Only a note of a folder whose path begins the name asked for can be it;
+  // the others need not be decoded.
   std::basic_string<TChar> notePath = CurrentPathAs<TChar>(walk);
+  if (!remoteName.starts_with(notePath)) return true;
   AppendToPath(notePath, ShownNoteNameAs<TChar>(note));
   if (notePath == remoteName) {
     platform::ShowMessageBox(owner, FormatNoteProperties<TChar>(note), kPropertiesCaption, kPropertiesBoxStyle);

@@ -5,7 +5,9 @@
 #include "tag_types/characters.h"
 #include "tag_types/names.h"
 
-bool OpenNotes(TWalkState& walk) { return OpenTextFile(walk.NotesFile, walk.NotesFilePath); }
+bool OpenNotes(TWalkState& walk, std::size_t blockSize) {
+  return OpenTextFile(walk.NotesFile, walk.NotesFilePath, blockSize);
+}
 
 void CloseNotes(TWalkState& walk) { CloseTextFile(walk.NotesFile); }
 

@@ -10,11 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tag_types/records.h"
 #include "tag_types/text_file.h"
 
@@ -28,6 +31,14 @@ inline constexpr std::string_view kRootPath = kRootPathAs<char>;
 struct TEnteredPath {
   std::size_t ansiLength;
   std::size_t wideLength;
+};
+
+// Within one download operation (FsStatusInfo start to end), where the notes
+// of the folders searched so far stand in the notes file, so that copying
+// many notes of a folder reads the file once rather than once per note.
+struct TNoteIndex {
+  platform::TFileStamp stamp;          // the version of the notes file the positions belong to
+  std::unordered_map<std::string, std::uint64_t> positions;  // IndexKey -> offset of the "#NOTE" line
 };
 
 struct TWalkState {
@@ -45,6 +56,7 @@ struct TWalkState {
   // One entry per folder entered and not yet left, so that leaving a folder
   // restores its parent's path exactly, whatever its name holds.
   std::vector<TEnteredPath> EnteredPaths;
+  std::optional<TNoteIndex> DownloadIndex;  // present while a download operation is open
 };
 
 template <typename TChar>
@@ -54,8 +66,10 @@ std::basic_string<TChar>& CurrentPathAs(TWalkState& walk) {
 }
 
 // Opens NotesFilePath at its first byte, closing the file first if it is open.
-// False when the path is empty or the file cannot be opened.
-bool OpenNotes(TWalkState& walk);
+// False when the path is empty or the file cannot be opened. A walk reads it in
+// large blocks; reading one entry at a known place takes smaller ones.
+inline constexpr std::size_t kEntryBlockSize = 64 * 1024;
+bool OpenNotes(TWalkState& walk, std::size_t blockSize = kTextFileBlockSize);
 
 void CloseNotes(TWalkState& walk);
 

@@ -26,6 +26,18 @@ TFileHandle CreateFileForWriting(const std::string& path);
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 
+// Moves the read position to `offset` bytes from the start.
+bool SeekFile(TFileHandle file, std::uint64_t offset);
+
+// What tells one version of a file from the next: its size and the time of
+// its last change.
+struct TFileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+bool FileStampOf(TFileHandle file, TFileStamp& stamp);
+
 // Writes all `size` bytes; false when that fails.
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size);
 

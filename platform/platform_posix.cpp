@@ -61,6 +61,19 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   }
 }
 
+bool SeekFile(TFileHandle file, std::uint64_t offset) {
+  return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
+  struct stat status;
+  if (::fstat(static_cast<int>(file), &status) != 0) return false;
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modified = static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1'000'000'000u +
+                   static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
+  return true;
+}
+
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t count = ::write(static_cast<int>(file), data, size);

@@ -38,6 +38,21 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
+bool SeekFile(TFileHandle file, std::uint64_t offset) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(offset);
+  return ::SetFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN) != 0;
+}
+
+bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(AsHandle(file), &information)) return false;
+  stamp.size = static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+  stamp.modified = static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32 |
+                   information.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);

@@ -48,7 +48,11 @@ std::string_view StoredFirstLine(const TOperaNoteEntry& note) {
 
 }  // namespace
 
-std::string DecodeName(std::string_view raw) { return platform::WideToAnsi(DecodeUtf8(raw)); }
+// ASCII reads the same in UTF-8 and in every ANSI code page.
+std::string DecodeName(std::string_view raw) {
+  bool ascii = std::all_of(raw.begin(), raw.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  return ascii ? std::string(raw) : platform::WideToAnsi(DecodeUtf8(raw));
+}
 
 std::string ConvertNoteText(std::string_view text, bool bodyMode) {
   return bodyMode ? WithLineBreaks(text) : AsFileName(text);

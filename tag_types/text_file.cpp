@@ -15,6 +15,7 @@ bool FillBlock(TTextFile& file) {
   if (file.next < file.filled) return true;
   if (file.exhausted || file.failed || file.handle == platform::kNoFile) return false;
   std::ptrdiff_t count = platform::ReadFileBlock(file.handle, file.block.data(), file.block.size());
+  file.blockOffset += file.filled;
   file.next = 0;
   file.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (count < 0) file.failed = true;
@@ -42,18 +43,26 @@ void AppendWithoutCarriageReturns(std::string& line, const char* begin, const ch
 
 }  // namespace
 
-bool OpenTextFile(TTextFile& file, const std::string& path) {
+bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
   CloseTextFile(file);
   file.handle = platform::OpenFileForReading(path);
   if (file.handle == platform::kNoFile) return false;
-  file.block.resize(kTextFileBlockSize);
+  file.block.resize(blockSize);
   return true;
+}
+
+bool SeekTextFile(TTextFile& file, std::uint64_t offset) {
+  file.next = file.filled = 0;
+  file.blockOffset = file.lineOffset = offset;
+  file.exhausted = false;
+  return !file.failed && platform::SeekFile(file.handle, offset);
 }
 
 void CloseTextFile(TTextFile& file) {
   platform::CloseFile(file.handle);
   file.handle = platform::kNoFile;
   file.next = file.filled = 0;
+  file.blockOffset = file.lineOffset = 0;
   file.exhausted = file.failed = false;
 }
 
@@ -61,6 +70,7 @@ bool IsTextFileOpen(const TTextFile& file) { return file.handle != platform::kNo
 
 bool ReadLine(TTextFile& file, std::string& line) {
   line.clear();
+  file.lineOffset = file.blockOffset + file.next;
   while (FillBlock(file)) {
     const char* begin = file.block.data() + file.next;
     const char* end = file.block.data() + file.filled;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,23 @@
 
 struct TTextFile {
   platform::TFileHandle handle = platform::kNoFile;
-  std::vector<char> block;  // the last block read
-  std::size_t next = 0;     // first unread byte of `block`
-  std::size_t filled = 0;   // bytes of `block` that hold file data
-  bool exhausted = false;   // the operating system reported end of file
-  bool failed = false;      // a read failed; the file then reads as ended
+  std::vector<char> block;         // the last block read
+  std::size_t next = 0;            // first unread byte of `block`
+  std::size_t filled = 0;          // bytes of `block` that hold file data
+  std::uint64_t blockOffset = 0;   // where `block` starts in the file
+  std::uint64_t lineOffset = 0;    // where the line read last starts in the file
+  bool exhausted = false;          // the operating system reported end of file
+  bool failed = false;             // a read failed; the file then reads as ended
 };
 
 inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
 
-// Opens the file at `path`, closing `file` first if it is open. False when the
-// file cannot be opened.
-bool OpenTextFile(TTextFile& file, const std::string& path);
+// Opens the file at `path`, closing `file` first if it is open, to be read in
+// blocks of `blockSize` bytes. False when the file cannot be opened.
+bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize = kTextFileBlockSize);
+
+// Goes on reading from `offset` bytes into the file (the start of a line).
+bool SeekTextFile(TTextFile& file, std::uint64_t offset);
 
 // Closes the file; a closed file is left alone.
 void CloseTextFile(TTextFile& file);
