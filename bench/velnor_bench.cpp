@@ -581,7 +581,8 @@ const char* const kMethod =
     "(`/proc/self/clear_refs`); the figure is the child's `VmHWM` afterwards (the whole process, program "
     "and libraries included), and the growth is that peak less the resident size at the start. The "
     "host's ANSI code page is 1251. The files come from `generate_notes --seed 1`; (c) and (b) write into "
-    "a fresh folder in the system's temporary folder, overwriting. Debian's Google Benchmark library "
+    "a fresh folder, overwriting: in memory (tmpfs, /dev/shm) when `make bench` runs them, since on a disk "
+    "replacing 1000 files costs the file system far more than the plugin. Debian's Google Benchmark library "
     "warns that it was built as DEBUG; that adds a little to each iteration, far below these times.";
 
 }  // namespace

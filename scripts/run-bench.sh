@@ -20,6 +20,14 @@ for megabytes in 1 10 100; do
   files+=("$file")
 done
 
-nice -n 10 "$bin/velnor_bench" --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
+# Downloads go to memory (tmpfs) where there is one: on a disk, replacing
+# 1000 files costs the file system far more than it costs the plugin, and
+# that would hide what the plugin does.
+work_dir=()
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  work_dir=(--work-dir "$(mktemp -d /dev/shm/velnor-bench-XXXXXX)")
+  trap 'rm -rf "${work_dir[1]}"' EXIT
+fi
+nice -n 10 "$bin/velnor_bench" "${work_dir[@]}" --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
 gnuplot -e "data='$out/results.dat'; output='bench/results.png'" bench/plot.gp
 echo "wrote bench/results.md and bench/results.png"
