@@ -128,7 +128,10 @@ void StatusInfo(int startOrEnd, int operation) {
 extern "C" {
 
 int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, TRequestProc request) {
-  Host = {pluginNumber, progress, log, request};
+  Host.PluginNumber = pluginNumber;
+  Host.Progress = progress;
+  Host.Log = log;
+  Host.Request = request;
   return 0;
 }
 
