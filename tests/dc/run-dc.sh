@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The Linux plugin in the real file manager: Double Commander, unmodified,
+# under the virtual display that `make test-dc` starts (xvfb-run). A fresh
+# configuration registers the built build/native/VELNOR_WFX.wfx, whose
+# settings file names examples/example.adr. The script opens the virtual
+# root with the "//" button, the plugin's root, the folders Заметки and メモ,
+# copies the note 会議の予定 with F5 into a local folder and compares its
+# bytes, and opens the note's properties box. Screenshots go to build/dc/,
+# also when a step fails.
+#
+# Every step waits for something it can see: a window (xdotool --sync), the
+# plugin library in the process's memory map, the file that the copy writes,
+# or the name of the entry under the cursor, which Double Commander copies to
+# the clipboard (Ctrl+Shift+C) and xclip reads. Entries are reached with the
+# cursor keys, as typing non-ASCII names through xdotool is unreliable.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+library=$root/build/native/VELNOR_WFX.wfx
+notes=$root/examples/example.adr
+expected=$root/tests/dc/expected/meeting-note.txt
+shots=$root/build/dc
+[ -n "${DISPLAY:-}" ] || { echo "run-dc: no display (make test-dc starts one)" >&2; exit 2; }
+[ -f "$library" ] || { echo "run-dc: $library is missing (make compile PRESETS=native)" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/velnor-dc.XXXXXX)
+rm -rf "$shots" && mkdir -p "$shots"
+dc_pid=
+window=
+step_name="start"
+
+finish() {
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "run-dc: FAILED at: $step_name" >&2
+    import -window root "$shots/failure.png" 2>/dev/null || true
+    cp "$work/doublecmd.log" "$shots/doublecmd.log" 2>/dev/null || true
+  fi
+  if [ -n "$dc_pid" ]; then
+    kill -9 "$dc_pid" 2>/dev/null || true
+    wait "$dc_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+  exit $status
+}
+trap finish EXIT
+
+step() { step_name=$*; echo "-- $*"; }
+fail() { echo "run-dc: $*" >&2; exit 1; }
+shot() { import -window "${2:-$window}" "$shots/$1.png"; }
+
+# --- A fresh configuration with the plugin registered ---
+
+mkdir -p "$work/plugin" "$work/config" "$work/home" "$work/local" "$work/out"
+cp "$library" "$work/plugin/VELNOR_WFX.wfx"
+printf '[main]\nnotes=%s\n' "$notes" >"$work/plugin/VELNOR_WFX.ini"
+cat >"$work/config/doublecmd.xml" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<doublecmd>
+  <Plugins>
+    <WfxPlugins>
+      <WfxPlugin Enabled="True">
+        <Name>Velnor</Name>
+        <Path>$work/plugin/VELNOR_WFX.wfx</Path>
+      </WfxPlugin>
+    </WfxPlugins>
+  </Plugins>
+</doublecmd>
+EOF
+
+# Run as root, Double Commander takes its configuration from root's home
+# whatever HOME says; --config-dir points it at the fresh one.
+step "start Double Commander"
+HOME=$work/home LANG=C.UTF-8 doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
+  >"$work/doublecmd.log" 2>&1 &
+dc_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Double Commander' | head -n 1) ||
+  fail "no main window within 60 s"
+# Room for the names and dates; no window manager here, so the window is
+# moved and sized directly. Keys go to the window under the pointer: keep it
+# over the left panel.
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1100 620
+xdotool mousemove --window "$window" 200 300
+
+# --- Reading what the cursor stands on ---
+
+# The full name of the entry under the cursor, or "" when none arrives.
+cursor_name() {
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers ctrl+shift+c
+  local name="" try
+  for try in $(seq 25); do
+    name=$(xclip -selection clipboard -o 2>/dev/null || true)
+    [ -n "$name" ] && break
+    sleep 0.2
+  done
+  printf '%s' "$name"
+}
+
+# Moves the cursor onto the entry whose full name is $1: from the top of the
+# panel downwards, and again from the top while a listing may still be on
+# its way.
+select_entry() {
+  local want=$1 round move name
+  for round in $(seq 6); do
+    xdotool key Home
+    for move in $(seq 12); do
+      name=$(cursor_name)
+      [ "$name" = "$want" ] && return 0
+      xdotool key Down
+    done
+    sleep 0.5
+  done
+  fail "no entry $want (last seen: $name)"
+}
+
+open_entry() {
+  select_entry "$1"
+  xdotool key Return
+}
+
+plugin_loaded() { grep -q "$work/plugin/VELNOR_WFX.wfx" "/proc/$dc_pid/maps"; }
+
+# --- The walk through the plugin ---
+
+step 'open the virtual root with the "//" button'
+opened=no
+for try in $(seq 10); do
+  xdotool mousemove --window "$window" 31 64 click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 200 300
+  xdotool key Home Down  # the first entry below ".."
+  case $(cursor_name) in vfs:/*) opened=yes; break ;; esac
+done
+[ $opened = yes ] || fail 'the "//" button did not open the virtual root'
+
+step "open Velnor"
+open_entry "vfs:/Velnor"
+for try in $(seq 50); do plugin_loaded && break; sleep 0.2; done
+plugin_loaded || fail "the plugin library was not loaded"
+
+step "the plugin's root"
+select_entry "wfx://Velnor/Заметки"
+shot 01-plugin-root
+
+step "open Заметки"
+xdotool key Return
+select_entry "wfx://Velnor/Заметки/Список покупок"
+shot 02-cyrillic-folder
+
+step "back to the root, open メモ"
+xdotool key BackSpace
+open_entry "wfx://Velnor/メモ"
+select_entry "wfx://Velnor/メモ/会議の予定"
+shot 03-cjk-folder
+
+step "copy 会議の予定 with F5"
+xdotool key F5
+copy_dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Copy file' | head -n 1) ||
+  fail "no copy dialog"
+shot 04-copy-dialog root
+xdotool windowfocus --sync "$copy_dialog" key Return
+copied=$work/out/会議の予定
+want_size=$(stat -c %s "$expected")
+for try in $(seq 150); do
+  [ -f "$copied" ] && [ "$(stat -c %s "$copied")" -eq "$want_size" ] && break
+  sleep 0.2
+done
+[ -f "$copied" ] || fail "no copied file $copied"
+cmp "$copied" "$expected" || fail "the copied note differs from $expected"
+echo "copied: $(od -c "$copied" | head -n 1)"
+shot 05-copied
+
+step "the note's properties box"
+xdotool key alt+Return
+box=$(timeout 30 xdotool search --sync --onlyvisible --name 'Параметры закладки' | head -n 1) ||
+  fail "no properties box"
+shot 06-properties-box root
+xdotool windowfocus --sync "$box" key Return
+closed=no
+for try in $(seq 50); do
+  xdotool search --onlyvisible --name 'Параметры закладки' >/dev/null 2>&1 || { closed=yes; break; }
+  sleep 0.2
+done
+[ $closed = yes ] || fail "the properties box did not close"
+
+echo "run-dc: passed (screenshots in build/dc/)"
