@@ -144,7 +144,9 @@ std::string IconvName(unsigned codePage) {
 unsigned CodePageNumber(std::string_view characterSet) {
   if (characterSet == "UTF-8") return kUtf8CodePage;
   unsigned number = 0;
-  if (characterSet.starts_with("CP")) std::from_chars(characterSet.data() + 2, characterSet.data() + characterSet.size(), number);
+  if (characterSet.starts_with("CP")) {
+    std::from_chars(characterSet.data() + 2, characterSet.data() + characterSet.size(), number);
+  }
   return number;
 }
 
