@@ -4,9 +4,10 @@
 # configuration registers the built build/native/VELNOR_WFX.wfx, whose
 # settings file names examples/example.adr. The script opens the virtual
 # root with the "//" button, the plugin's root, the folders Заметки and メモ,
-# copies the note 会議の予定 with F5 into a local folder and compares its
-# bytes, and opens the note's properties box. Screenshots go to build/dc/,
-# also when a step fails.
+# copies the note 会議の予定 with F5 into a local folder, compares its bytes
+# and finds the copy in the local panel, and opens the note's properties box,
+# which the plugin shows through Double Commander's message box. Screenshots
+# go to build/dc/, also when a step fails.
 #
 # Every step waits for something it can see: a window (xdotool --sync), the
 # plugin library in the process's memory map, the file that the copy writes,
@@ -169,7 +170,13 @@ done
 [ -f "$copied" ] || fail "no copied file $copied"
 cmp "$copied" "$expected" || fail "the copied note differs from $expected"
 echo "copied: $(od -c "$copied" | head -n 1)"
+
+step "the copy in the local panel"
+xdotool key Tab
+select_entry "$copied"
 shot 05-copied
+xdotool key Tab
+select_entry "wfx://Velnor/メモ/会議の予定"
 
 step "the note's properties box"
 xdotool key alt+Return
