@@ -43,12 +43,12 @@ bench:
 	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
 	@scripts/run-bench.sh
 
-# The Linux plugin in Double Commander under a virtual display; needs the
-# native build only. Screenshots go to build/dc/.
+# The Linux plugin in Double Commander on a virtual display of its own;
+# needs the native build only. Screenshots go to build/dc/.
 test-dc:
 	@scripts/setup.sh dc
 	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
-	@xvfb-run -a -s "-screen 0 1280x800x24" tests/dc/run-dc.sh
+	@tests/dc/run-dc.sh
 
 clean:
 	rm -rf build dist

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Linux plugin in the real file manager: Double Commander, unmodified,
-# under the virtual display that `make test-dc` starts (xvfb-run). A fresh
+# on a virtual display (Xvfb) of its own. A fresh
 # configuration registers the built build/native/VELNOR_WFX.wfx, whose
 # settings file names examples/example.adr. The script opens the virtual
 # root with the "//" button, the plugin's root, the folders Заметки and メモ,
@@ -21,12 +21,12 @@ library=$root/build/native/VELNOR_WFX.wfx
 notes=$root/examples/example.adr
 expected=$root/tests/dc/expected/meeting-note.txt
 shots=$root/build/dc
-[ -n "${DISPLAY:-}" ] || { echo "run-dc: no display (make test-dc starts one)" >&2; exit 2; }
 [ -f "$library" ] || { echo "run-dc: $library is missing (make compile PRESETS=native)" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/velnor-dc.XXXXXX)
 rm -rf "$shots" && mkdir -p "$shots"
 dc_pid=
+xvfb_pid=
 window=
 step_name="start"
 
@@ -37,10 +37,11 @@ finish() {
     import -window root "$shots/failure.png" 2>/dev/null || true
     cp "$work/doublecmd.log" "$shots/doublecmd.log" 2>/dev/null || true
   fi
-  if [ -n "$dc_pid" ]; then
-    kill -9 "$dc_pid" 2>/dev/null || true
-    wait "$dc_pid" 2>/dev/null || true
-  fi
+  local pid
+  for pid in $dc_pid $xvfb_pid; do
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
   exit $status
 }
@@ -68,6 +69,14 @@ cat >"$work/config/doublecmd.xml" <<EOF
   </Plugins>
 </doublecmd>
 EOF
+
+# Xvfb picks a free display and names it when it is ready for clients.
+step "start Xvfb"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for try in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
 
 # Run as root, Double Commander takes its configuration from root's home
 # whatever HOME says; --config-dir points it at the fresh one.
