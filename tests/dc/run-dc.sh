@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Linux plugin in the real file manager: Double Commander, unmodified,
-# on a virtual display (Xvfb) of its own. A fresh
-# configuration registers the built build/native/VELNOR_WFX.wfx, whose
-# settings file names examples/example.adr. The script opens the virtual
+# on a virtual display (Xvfb) of its own. A fresh configuration registers the
+# built build/native/VELNOR_WFX.wfx, whose settings file names
+# examples/example.adr. The script opens the virtual
 # root with the "//" button, the plugin's root, the folders Заметки and メモ,
 # copies the note 会議の予定 with F5 into a local folder, compares its bytes
 # and finds the copy in the local panel, and opens the note's properties box,
@@ -51,6 +51,13 @@ step() { step_name=$*; echo "-- $*"; }
 fail() { echo "run-dc: $*" >&2; exit 1; }
 shot() { import -window "${2:-$window}" "$shots/$1.png"; }
 
+# Waits up to $2 seconds for a visible window whose name matches $1 and
+# prints its id.
+wait_for_window() {
+  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows" || return 1
+  head -n 1 "$work/windows"
+}
+
 # --- A fresh configuration with the plugin registered ---
 
 mkdir -p "$work/plugin" "$work/config" "$work/home" "$work/local" "$work/out"
@@ -84,8 +91,7 @@ step "start Double Commander"
 HOME=$work/home LANG=C.UTF-8 doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
   >"$work/doublecmd.log" 2>&1 &
 dc_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Double Commander' | head -n 1) ||
-  fail "no main window within 60 s"
+window=$(wait_for_window '^Double Commander' 60) || fail "no main window within 60 s"
 # Room for the names and dates; no window manager here, so the window is
 # moved and sized directly. Keys go to the window under the pointer: keep it
 # over the left panel.
@@ -166,8 +172,7 @@ shot 03-cjk-folder
 
 step "copy 会議の予定 with F5"
 xdotool key F5
-copy_dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Copy file' | head -n 1) ||
-  fail "no copy dialog"
+copy_dialog=$(wait_for_window '^Copy file' 30) || fail "no copy dialog"
 shot 04-copy-dialog root
 xdotool windowfocus --sync "$copy_dialog" key Return
 copied=$work/out/会議の予定
@@ -189,8 +194,7 @@ select_entry "wfx://Velnor/メモ/会議の予定"
 
 step "the note's properties box"
 xdotool key alt+Return
-box=$(timeout 30 xdotool search --sync --onlyvisible --name 'Параметры закладки' | head -n 1) ||
-  fail "no properties box"
+box=$(wait_for_window 'Параметры закладки' 30) || fail "no properties box"
 shot 06-properties-box root
 xdotool windowfocus --sync "$box" key Return
 closed=no
