@@ -1,9 +1,10 @@
-# Thin wrapper around the CMake presets. `make demo`, `make test` and
-# `make bench` install what is missing first (scripts/setup.sh).
+# Thin wrapper around the CMake presets. `make demo`, `make test`,
+# `make bench` and `make test-dc` install what is missing first
+# (scripts/setup.sh).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build compile demo test dist bench clean
+.PHONY: all setup build compile demo test test-dc dist bench clean
 
 all: build
 
@@ -41,6 +42,13 @@ bench:
 	@scripts/setup.sh bench
 	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
 	@scripts/run-bench.sh
+
+# The Linux plugin in Double Commander on a virtual display of its own;
+# needs the native build only. Screenshots go to build/dc/.
+test-dc:
+	@scripts/setup.sh dc
+	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
+	@tests/dc/run-dc.sh
 
 clean:
 	rm -rf build dist

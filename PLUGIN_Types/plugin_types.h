@@ -79,3 +79,18 @@ using TProgressProcW = int(VELNOR_CALL*)(int pluginNumber, TWideChar* sourceName
 using TLogProcW = void(VELNOR_CALL*)(int pluginNumber, int messageType, TWideChar* logText);
 using TRequestProcW = BOOL(VELNOR_CALL*)(int pluginNumber, int requestType, TWideChar* customTitle,
                                          TWideChar* customText, TWideChar* returnedText, int maxLength);
+
+#ifndef _WIN32
+// What a host on Linux hands to ExtensionInitialize at load (packed, as the
+// host lays it out). The plugin reads only the size and the message box
+// function; the fields after that are not declared.
+#pragma pack(push, 1)
+struct TExtensionStartupInfo {
+  std::uint32_t StructSize;
+  char PluginDir[16384];
+  char PluginConfDir[16384];
+  void* InputBox;
+  int (*MessageBox)(char* text, char* caption, long flags);  // UTF-8 texts, Windows flags
+};
+#pragma pack(pop)
+#endif

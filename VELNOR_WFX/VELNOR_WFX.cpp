@@ -5,6 +5,7 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
+#include "tag_types/characters.h"
 
 constinit TWalkState Walk;
 
@@ -66,6 +68,23 @@ std::u16string HostText(const TWideChar* text) {
   return copy;
 }
 
+// A remote path from the host in the plugin's own form, with "\" between
+// folders whatever separator the host uses ("/" on Linux).
+std::string RemotePath(const char* path) {
+  std::string own(path);
+  if (platform::kHostPathSeparator == '\\') return own;
+  for (std::size_t at = 0; at < own.size(); at += CharacterLength(own, at)) {
+    if (own[at] == platform::kHostPathSeparator) own[at] = '\\';
+  }
+  return own;
+}
+
+std::u16string RemotePath(const TWideChar* path) {
+  std::u16string own = HostText(path);
+  std::replace(own.begin(), own.end(), static_cast<char16_t>(platform::kHostPathSeparator), u'\\');
+  return own;
+}
+
 template <typename THostChar>
 using TFormOf = std::conditional_t<std::is_same_v<THostChar, char>, char, char16_t>;
 
@@ -73,7 +92,7 @@ template <typename THostChar, typename TRecord>
 HANDLE FindFirst(const THostChar* path, TRecord* findData) {
   using TChar = TFormOf<THostChar>;
   bool listed = Guarded(false, [&] {
-    return path && findData && StartListing<TChar>(Walk, std::basic_string_view<TChar>(HostText(path)), *findData);
+    return path && findData && StartListing<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(path)), *findData);
   });
   if (listed) return kListingHandle;
   CloseNotes(Walk);
@@ -92,7 +111,7 @@ int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFla
   using TChar = TFormOf<THostChar>;
   TFileResult result = Guarded(kFileFailed, [&] {
     if (!remoteName || !localName) return kFileFailed;
-    return DownloadNote<TChar>(Walk, std::basic_string_view<TChar>(HostText(remoteName)),
+    return DownloadNote<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(remoteName)),
                                std::basic_string<TChar>(HostText(localName)), copyFlags);
   });
   if (result == kFileFailed) {
@@ -108,7 +127,7 @@ int ExecuteFile(HWND ownerWindow, const THostChar* remoteName, const THostChar* 
   using TChar = TFormOf<THostChar>;
   Guarded(false, [&] {
     if (remoteName && verb && HostText(verb) == kPropertiesVerbAs<TChar>) {
-      ShowNoteProperties<TChar>(Walk, std::basic_string_view<TChar>(HostText(remoteName)), ownerWindow);
+      ShowNoteProperties<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(remoteName)), ownerWindow);
     }
     return true;
   });
@@ -198,5 +217,19 @@ int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char
   CopyToBuffer(kContentFieldName, fieldName, size);
   return kFieldTypeText;
 }
+
+#ifndef _WIN32
+// Boxes go through the host's own message box from now on. The function is
+// copied: the host's structure need not outlive the call.
+void VELNOR_CALL ExtensionInitialize(TExtensionStartupInfo* startupInfo) {
+  Guarded(false, [&] {
+    constexpr std::size_t kNeededSize = offsetof(TExtensionStartupInfo, MessageBox) + sizeof(void*);
+    if (startupInfo != nullptr && startupInfo->StructSize >= kNeededSize) {
+      platform::UseHostMessageBox(startupInfo->MessageBox);
+    }
+    return true;
+  });
+}
+#endif
 
 }  // extern "C"

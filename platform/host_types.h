@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #define VELNOR_CALL __stdcall
+#define VELNOR_EXPORT  // the module-definition file names the exports
 
 // A UTF-16 unit as the host's Unicode entry points pass it.
 using TWideChar = WCHAR;
@@ -17,6 +18,8 @@ using TWideChar = WCHAR;
 #else
 
 #define VELNOR_CALL
+// The library hides everything else (hidden visibility by default).
+#define VELNOR_EXPORT __attribute__((visibility("default")))
 
 using TWideChar = char16_t;
 using DWORD = std::uint32_t;

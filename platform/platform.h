@@ -73,7 +73,10 @@ std::u16string AnsiToWide(std::string_view ansi);
 // True when `byte` is the first byte of a two-byte character.
 bool IsAnsiLeadByte(unsigned char byte);
 
+// The number of the ANSI code page; kUtf8CodePage when it is UTF-8, where a
+// character takes 1 to 4 bytes.
 unsigned AnsiCodePage();
+inline constexpr unsigned kUtf8CodePage = 65001;
 
 // Makes `codePage` the ANSI code page where the platform lets a program
 // choose it (the POSIX build, whose default is 1252); on Windows it follows
@@ -110,7 +113,7 @@ TWindow FindTopLevelWindow(const char* className);
 // holds the platform's message box flags (buttons and icon).
 void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style);
 
-// The native build has no screen: it records each box instead of showing it.
+// The native test programs have no screen: each box is recorded instead.
 struct TMessageBox {
   TWindow owner;
   std::u16string text;
@@ -119,5 +122,27 @@ struct TMessageBox {
 };
 bool MessageBoxesAreRecorded();
 std::vector<TMessageBox> TakeRecordedMessageBoxes();
+
+// --- What hosts on this system expect ---
+
+// The separator of the paths that a host passes to the plugin.
+#ifdef _WIN32
+inline constexpr char kHostPathSeparator = '\\';
+#else
+inline constexpr char kHostPathSeparator = '/';
+
+// A host's own message box: UTF-8 texts, Windows message box flags.
+using THostMessageBox = int (*)(char* text, char* caption, long flags);
+
+// Shows every later box through `box`; nullptr goes back to the default.
+void UseHostMessageBox(THostMessageBox box);
+
+// Called once when a host loads the plugin as a shared library (the test
+// programs link the same code and keep the defaults): the ANSI code page
+// becomes the character set of the user's locale, and boxes are no longer
+// recorded but skipped, as under a host without a display, unless the host
+// gives its own message box.
+void PrepareHostedLibrary();
+#endif
 
 }  // namespace platform

@@ -1,16 +1,21 @@
-// POSIX implementation of the platform layer, for the native build and its
-// tests. The ANSI code page is emulated with iconv and message boxes are
-// recorded instead of shown.
+// POSIX implementation of the platform layer, for the native tests and for
+// the plugin library that a host loads on Linux. The ANSI code page works
+// through iconv: the tests choose Windows code pages (1252 by default) and
+// read the message boxes, which are recorded; the library takes the locale's
+// character set and shows boxes through the host (PrepareHostedLibrary).
 #include "platform/platform.h"
 
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iconv.h>
+#include <langinfo.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,12 +105,12 @@ bool DeleteFileAt(const std::string& path) { return ::unlink(path.c_str()) == 0;
 
 // File names here are UTF-8.
 namespace {
-std::string Utf8Path(const std::u16string& path);
+std::string Utf8Text(std::u16string_view text);
 }  // namespace
 
-TFileHandle CreateFileForWriting(const std::u16string& path) { return CreateFileForWriting(Utf8Path(path)); }
-bool PathExists(const std::u16string& path) { return PathExists(Utf8Path(path)); }
-bool DeleteFileAt(const std::u16string& path) { return DeleteFileAt(Utf8Path(path)); }
+TFileHandle CreateFileForWriting(const std::u16string& path) { return CreateFileForWriting(Utf8Text(path)); }
+bool PathExists(const std::u16string& path) { return PathExists(Utf8Text(path)); }
+bool DeleteFileAt(const std::u16string& path) { return DeleteFileAt(Utf8Text(path)); }
 
 // --- Last error ---
 
@@ -117,7 +122,7 @@ void SetLastErrorCode(std::uint32_t code) { lastErrorCode = code; }
 
 std::uint32_t LastErrorCode() { return lastErrorCode; }
 
-// --- The ANSI code page, emulated with iconv; tests choose it ---
+// --- The ANSI code page, through iconv ---
 
 namespace {
 
@@ -125,13 +130,25 @@ constexpr unsigned kDefaultCodePage = 1252;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 struct TCodePage {
-  unsigned number = 0;
+  bool selected = false;
+  unsigned number = 0;  // 0 for a character set without a Windows number
   iconv_t toAnsi = kNoConverter;
   iconv_t toWide = kNoConverter;
   std::array<bool, 256> leadBytes{};
 };
 
-std::string IconvName(unsigned codePage) { return "CP" + std::to_string(codePage); }
+std::string IconvName(unsigned codePage) {
+  return codePage == kUtf8CodePage ? "UTF-8" : "CP" + std::to_string(codePage);
+}
+
+unsigned CodePageNumber(std::string_view characterSet) {
+  if (characterSet == "UTF-8") return kUtf8CodePage;
+  unsigned number = 0;
+  if (characterSet.starts_with("CP")) {
+    std::from_chars(characterSet.data() + 2, characterSet.data() + characterSet.size(), number);
+  }
+  return number;
+}
 
 // A byte is a lead byte when the code page cannot convert it alone because
 // the character is incomplete.
@@ -148,9 +165,9 @@ std::array<bool, 256> FindLeadBytes(iconv_t toWide) {
   return leadBytes;
 }
 
-bool SelectCodePage(TCodePage& active, unsigned codePage) {
-  iconv_t toAnsi = ::iconv_open(IconvName(codePage).c_str(), "UTF-16LE");
-  iconv_t toWide = ::iconv_open("UTF-16LE", IconvName(codePage).c_str());
+bool SelectCharacterSet(TCodePage& active, const std::string& iconvName, unsigned number) {
+  iconv_t toAnsi = ::iconv_open(iconvName.c_str(), "UTF-16LE");
+  iconv_t toWide = ::iconv_open("UTF-16LE", iconvName.c_str());
   if (toAnsi == kNoConverter || toWide == kNoConverter) {
     if (toAnsi != kNoConverter) ::iconv_close(toAnsi);
     if (toWide != kNoConverter) ::iconv_close(toWide);
@@ -158,14 +175,30 @@ bool SelectCodePage(TCodePage& active, unsigned codePage) {
   }
   if (active.toAnsi != kNoConverter) ::iconv_close(active.toAnsi);
   if (active.toWide != kNoConverter) ::iconv_close(active.toWide);
-  active = {codePage, toAnsi, toWide, FindLeadBytes(toWide)};
+  active = {true, number, toAnsi, toWide, FindLeadBytes(toWide)};
   return true;
+}
+
+bool SelectCodePage(TCodePage& active, unsigned codePage) {
+  return SelectCharacterSet(active, IconvName(codePage), codePage);
 }
 
 TCodePage& ActiveCodePage() {
   static TCodePage active;
-  if (active.number == 0) SelectCodePage(active, kDefaultCodePage);
+  if (!active.selected) SelectCodePage(active, kDefaultCodePage);
   return active;
+}
+
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), read
+// without touching the host's own locale. The plain C locale names ASCII,
+// which tells nothing of the names on the system; those are taken as UTF-8,
+// as they are on current systems, and so is a locale that is not installed.
+std::string LocaleCharacterSet() {
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return "UTF-8";
+  std::string characterSet = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  return characterSet.empty() || characterSet == "ANSI_X3.4-1968" ? "UTF-8" : characterSet;
 }
 
 // Converts with iconv; each unit that does not convert becomes `fallback`
@@ -204,9 +237,9 @@ std::string WideToAnsi(std::u16string_view wide) {
 
 namespace {
 
-std::string Utf8Path(const std::u16string& path) {
+std::string Utf8Text(std::u16string_view text) {
   static const iconv_t toUtf8 = ::iconv_open("UTF-8", "UTF-16LE");
-  return Convert<std::string>(toUtf8, reinterpret_cast<const char*>(path.data()), path.size() * sizeof(char16_t),
+  return Convert<std::string>(toUtf8, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t),
                               sizeof(char16_t), '?');
 }
 
@@ -224,6 +257,17 @@ bool UseAnsiCodePage(unsigned codePage) {
   TCodePage& active = ActiveCodePage();
   return active.number == codePage || SelectCodePage(active, codePage);
 }
+
+namespace {
+
+void UseLocaleCharacterSet() {
+  std::string characterSet = LocaleCharacterSet();
+  TCodePage& active = ActiveCodePage();
+  if (!SelectCharacterSet(active, characterSet, CodePageNumber(characterSet)))
+    SelectCharacterSet(active, "UTF-8", kUtf8CodePage);
+}
+
+}  // namespace
 
 // --- The library and its settings ---
 
@@ -276,20 +320,34 @@ TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-// --- Windows and message boxes: none here; boxes are recorded ---
+// --- Windows and message boxes: the host's own boxes, or recorded ones ---
 
 namespace {
 std::vector<TMessageBox> recordedBoxes;
-}
+bool recordBoxes = true;  // the tests read them; a hosted library skips them
+THostMessageBox hostMessageBox = nullptr;
+}  // namespace
 
 TWindow FindTopLevelWindow(const char*) { return nullptr; }
 
 void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style) {
-  recordedBoxes.push_back({owner, std::u16string(text), std::u16string(caption), style});
+  if (hostMessageBox != nullptr) {
+    std::string hostText = Utf8Text(text), hostCaption = Utf8Text(caption);
+    hostMessageBox(hostText.data(), hostCaption.data(), static_cast<long>(style));
+  } else if (recordBoxes) {
+    recordedBoxes.push_back({owner, std::u16string(text), std::u16string(caption), style});
+  }
 }
 
-bool MessageBoxesAreRecorded() { return true; }
+bool MessageBoxesAreRecorded() { return recordBoxes && hostMessageBox == nullptr; }
 
 std::vector<TMessageBox> TakeRecordedMessageBoxes() { return std::exchange(recordedBoxes, {}); }
+
+void UseHostMessageBox(THostMessageBox box) { hostMessageBox = box; }
+
+void PrepareHostedLibrary() {
+  recordBoxes = false;
+  UseLocaleCharacterSet();
+}
 
 }  // namespace platform

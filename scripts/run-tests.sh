@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test of a built tree: the native unit tests, the same tests as a
-# Windows program under Wine in three ANSI code pages, the end-to-end tests of
-# the built plugin through velnor_host, and the static checks of both plugin
-# DLLs. Exits non-zero when anything fails.
+# Runs every test of a built tree: the native unit tests (with the tests of
+# the Linux plugin library), the same tests as a Windows program under Wine in
+# three ANSI code pages, the end-to-end tests of the built plugin through
+# velnor_host, and the static checks of both plugin DLLs and of the Linux
+# library. Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -47,6 +48,10 @@ scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${expor
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${exports[@]}"
 record $? "win64 DLL check"
+
+step "static check of the Linux plugin library"
+scripts/check-so.sh build/native/VELNOR_WFX.wfx "${exports[@]}" ExtensionInitialize
+record $? "Linux library check"
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then

@@ -4,6 +4,9 @@
 #   scripts/setup.sh        what `make demo` and `make test` need
 #   scripts/setup.sh bench  what `make bench` needs: the native build,
 #                           Google Benchmark and gnuplot
+#   scripts/setup.sh dc     what `make test-dc` needs: the native build,
+#                           Double Commander, a virtual display, xdotool,
+#                           xclip, ImageMagick and fonts for CJK names
 set -euo pipefail
 
 native=(cmake make g++ googletest libgtest-dev)
@@ -16,8 +19,9 @@ case "${1:-}" in
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox) ;;
+  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk) ;;
   *)
-    echo "usage: scripts/setup.sh [bench]" >&2
+    echo "usage: scripts/setup.sh [bench|dc]" >&2
     exit 2
     ;;
 esac

@@ -27,7 +27,7 @@ std::string NoteDisplayName(const TOperaNoteEntry& note);
 std::string NoteBodyText(const TOperaNoteEntry& note);
 
 // A file name as the host can hold it: at most kShownNameLimit bytes, cut
-// between characters (never after the first byte of a double-byte one), and
+// between characters (never inside a multi-byte one), and
 // nothing from a NUL on. Listings show this form, and the walk, downloads and
 // the properties box find entries by it.
 inline constexpr std::size_t kShownNameLimit = 259;

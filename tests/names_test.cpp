@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+#include "tag_types/characters.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -105,6 +107,30 @@ TEST(Names, NameModeNeverReplacesATrailByte) {
   // ソ and 表 end in the byte of "\"; the ":" and "\" after them are real characters.
   std::string text = "\xE3\x82\xBD:\xE8\xA1\xA8\\";  // ソ:表\ in UTF-8
   EXPECT_EQ(NoteDisplayName(Note(text)), "\x83\x5C_\x95\x5C_");
+}
+
+// UTF-8, the ANSI code page of a Linux host: a character takes 1 to 4 bytes,
+// and a name is cut between characters, never inside one.
+TEST(Names, Utf8NamesAreCutBetweenCharacters) {
+  REQUIRE_CODE_PAGE(platform::kUtf8CodePage);
+  const std::pair<std::string, std::size_t> lengths[] = {
+      {"a", 1}, {"\xD0\x96", 2}, {"\xE2\x82\xAC", 3}, {"\xF0\x9D\x84\x9E", 4},  // a, Ж, €, 𝄞
+      {"\xE2\x82", 1},                                    // cut short by the end
+      {"\xE2\x82z", 1},                                   // ... or by a character
+      {"\x80", 1}, {"\xC0\x80", 1}, {"\xF8\x88\x80\x80\x80", 1},  // never a start of a sequence
+  };
+  for (const auto& [text, length] : lengths) EXPECT_EQ(CharacterLength(text, 0), length) << text;
+
+  const std::string a255(255, 'a'), a256(256, 'a'), a257(257, 'a');
+  const std::pair<std::string, std::string> cuts[] = {
+      {a256 + "\xE2\x82\xAC" + "b", a256 + "\xE2\x82\xAC"},              // € ends at byte 259
+      {a257 + "\xE2\x82\xAC", a257},                                     // € would end at 260
+      {a255 + "\xF0\x9D\x84\x9E" + "b", a255 + "\xF0\x9D\x84\x9E"},      // 𝄞 ends at 259
+      {a256 + "\xF0\x9D\x84\x9E", a256},                                // 𝄞 would end at 260
+      {a257 + "\xD0\x96\xD0\x96", a257 + "\xD0\x96"},
+  };
+  for (const auto& [name, shown] : cuts) EXPECT_EQ(CutToShownName(name), shown) << name.substr(250);
+  EXPECT_EQ(FindLastBackslash("\xE2\x82\xAC\\\xD0\x96\\x"), 6u);  // €\Ж\x
 }
 
 TEST(Names, DisplayAndBodyOfTheExampleNote) {
