@@ -37,6 +37,10 @@ bool PathExists(const std::string& path);
 
 bool DeleteFileAt(const std::string& path);
 
+// Files this layer has opened and not yet closed. Checks use it to prove that
+// no operation leaves a handle behind.
+std::size_t OpenFileCount();
+
 // --- The calling thread's last-error value, which the host reads ---
 
 void SetLastErrorCode(std::uint32_t code);
