@@ -1,9 +1,9 @@
-# Thin wrapper around the CMake presets. `make demo` and `make test` install
-# what is missing first (scripts/setup.sh).
+# Thin wrapper around the CMake presets. `make demo`, `make test` and
+# `make fuzz` install what is missing first (scripts/setup.sh).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test fuzz clean
 
 all: build
 
@@ -27,6 +27,15 @@ demo: build
 
 test: build
 	@scripts/run-tests.sh
+
+# Coverage-guided fuzzing of the plugin's entry points (scripts/fuzz.sh):
+# FUZZ_SECONDS of fuzzing, FUZZ_JOBS processes in parallel.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+
+fuzz:
+	@scripts/setup.sh fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh
 
 clean:
 	rm -rf build

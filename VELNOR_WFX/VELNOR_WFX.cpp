@@ -15,7 +15,13 @@
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
 
+#if defined(__clang__) && __clang_major__ < 15 && defined(__GLIBCXX__)
+// Clang 14 cannot constant-initialise a libstdc++ std::string (the fuzz
+// build); the state is then built before any load-time code can use it.
+__attribute__((init_priority(101))) TWalkState Walk;
+#else
 constinit TWalkState Walk;
+#endif
 
 namespace {
 

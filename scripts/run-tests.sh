@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test of a built tree: the native unit tests, the same tests as a
-# Windows program under Wine in three ANSI code pages, and the static checks
-# of both plugin DLLs. Exits non-zero when anything fails.
+# Runs every test of a built tree: the native unit tests, the saved fuzz
+# inputs, the same unit tests as a Windows program under Wine in three ANSI
+# code pages, and the static checks of both plugin DLLs. Exits non-zero when
+# anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,6 +14,12 @@ record() { [ "$1" -eq 0 ] || failures+=("$2"); }
 step "native unit tests"
 ctest --test-dir build/native --output-on-failure
 record $? "native unit tests"
+
+# Every input that ever made the fuzz target fail, and the seed inputs, through
+# the same target built with g++ and its sanitizers.
+step "fuzz inputs replayed (fuzz/regression, fuzz/corpus)"
+build/native/fuzz/velnor_fuzz_replay fuzz/regression fuzz/corpus tests/data/notes-cjk.adr
+record $? "fuzz input replay"
 
 # One Wine prefix for the whole run, and a wineserver kept alive so that each
 # program starts in well under a second.

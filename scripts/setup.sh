@@ -3,11 +3,18 @@
 # everything is already there. Needs root only when something is missing.
 set -euo pipefail
 
-packages=(
-  cmake make g++ googletest libgtest-dev
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  wine64 xvfb xauth
-)
+# `setup.sh fuzz` installs what fuzzing needs instead: clang and its
+# libFuzzer and sanitizer runtimes.
+case ${1:-} in
+  "")
+    packages=(
+      cmake make g++ googletest libgtest-dev
+      g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+      wine64 xvfb xauth
+    ) ;;
+  fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
+  *) echo "usage: setup.sh [fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

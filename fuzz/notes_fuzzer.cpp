@@ -1,0 +1,361 @@
+// Fuzz target: one input is a notes file and a few request names. The target
+// drives the plugin's entry points the way the file manager does (lists the
+// whole tree, downloads every listed note, opens properties boxes) and aborts
+// as soon as an invariant breaks, so that the input is kept as a crash.
+//
+// Input framing: the notes file's bytes, then a line "%%", then one request
+// name per line. A request line "@932", "@1251" or "@1252" chooses the ANSI
+// code page for the input instead of naming something. Without a "%%" line
+// the whole input is the notes file.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <stdlib.h>  // mkdtemp
+
+#include "VELNOR_WFX/VELNOR_WFX.h"
+#include "VELNOR_WFX/plugin_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::string_view kRequestsMark = "%%";
+constexpr std::size_t kMaxRequests = 3;
+constexpr std::size_t kMaxRequestLength = 1024;
+// Bounds that keep one input fast whatever tree it holds.
+constexpr std::size_t kMaxFolders = 16;
+constexpr int kMaxDepth = 6;
+constexpr std::size_t kMaxEntries = 128;
+constexpr std::size_t kMaxDownloads = 12;
+constexpr std::size_t kMaxPropertyNotes = 2;
+constexpr unsigned char kSentinel = 0xA5;
+constexpr unsigned kDefaultCodePage = 1252;
+constexpr std::string_view kKeptText = "kept";
+
+std::string Printable(std::string_view bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      text += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+void RemoveWorkspace();
+
+[[noreturn]] void Fail(std::string_view what, std::string_view name) {
+  std::fprintf(stderr, "\nvelnor fuzz: %.*s: \"%s\"\n", static_cast<int>(what.size()), what.data(),
+               Printable(name).c_str());
+  RemoveWorkspace();
+  std::abort();
+}
+
+// A folder of its own, in shared memory where there is some, removed at exit.
+// VELNOR_FUZZ_WORK names the folder to make it in instead (`make fuzz` uses
+// that to clear what a run killed by a sanitizer leaves behind).
+std::filesystem::path WorkspaceBase() {
+  if (const char* base = std::getenv("VELNOR_FUZZ_WORK"); base != nullptr && *base != '\0') return base;
+  std::error_code error;
+  return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+}
+
+struct TWorkspace {
+  TWorkspace() {
+    std::string pattern = (WorkspaceBase() / "velnor-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a work folder", pattern);
+    folder = pattern;
+    notesPath = (folder / "notes.adr").string();
+  }
+  ~TWorkspace() { Remove(); }
+  void Remove() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+  std::string NewLocalName() { return (folder / ("note-" + std::to_string(next++) + ".txt")).string(); }
+
+  std::filesystem::path folder;
+  std::string notesPath;
+  unsigned long next = 0;
+};
+
+TWorkspace* createdWorkspace = nullptr;
+
+TWorkspace& Workspace() {
+  static TWorkspace workspace;
+  createdWorkspace = &workspace;
+  return workspace;
+}
+
+void RemoveWorkspace() {
+  if (createdWorkspace != nullptr) createdWorkspace->Remove();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write a file", path);
+}
+
+struct TInput {
+  std::string_view notes;
+  std::vector<std::string> requests;
+  unsigned codePage = kDefaultCodePage;
+};
+
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+}
+
+void ParseRequests(std::string_view text, TInput& input) {
+  while (!text.empty() && input.requests.size() < kMaxRequests) {
+    std::size_t end = text.find('\n');
+    std::string_view line = WithoutCarriageReturn(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    line = line.substr(0, std::min({line.find('\0'), kMaxRequestLength, line.size()}));  // the host's names end at a NUL
+    if (line == "@932" || line == "@1251" || line == "@1252") {
+      input.codePage = static_cast<unsigned>(std::stoul(std::string(line.substr(1))));
+    } else {
+      input.requests.emplace_back(line);
+    }
+  }
+}
+
+TInput ParseInput(std::string_view data) {
+  TInput input{data, {}, kDefaultCodePage};
+  for (std::size_t lineStart = 0; lineStart < data.size();) {
+    std::size_t end = data.find('\n', lineStart);
+    std::string_view line = data.substr(lineStart, end == std::string_view::npos ? end : end - lineStart);
+    if (WithoutCarriageReturn(line) == kRequestsMark) {
+      input.notes = data.substr(0, lineStart);
+      if (end != std::string_view::npos) ParseRequests(data.substr(end + 1), input);
+      break;
+    }
+    if (end == std::string_view::npos) break;
+    lineStart = end + 1;
+  }
+  return input;
+}
+
+// --- Checks around the entry points ---
+
+void CheckNoFileOpen(std::string_view after, std::string_view name) {
+  if (platform::OpenFileCount() != 0) Fail(std::string(after) + " left a file open", name);
+}
+
+void Prefill(TFindData& record) { std::memset(&record, kSentinel, sizeof record); }
+
+bool IsPrefilled(const TFindData& record) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  return std::all_of(bytes, bytes + sizeof record, [](unsigned char byte) { return byte == kSentinel; });
+}
+
+void CheckFilledRecord(const TFindData& record, std::string_view call, std::string_view path) {
+  if (IsPrefilled(record)) Fail(std::string(call) + " reported an entry without filling its record", path);
+  if (std::memchr(record.cFileName, '\0', sizeof record.cFileName) == nullptr)
+    Fail(std::string(call) + " filled a name without its final zero", path);
+}
+
+// A listing holds the notes file open between FsFindFirst and FsFindClose,
+// and nothing more.
+void CheckOpenListing(std::string_view path) {
+  if (platform::OpenFileCount() > 1) Fail("an open listing holds more than the notes file", path);
+}
+
+using TEntries = std::vector<TFindData>;
+
+std::optional<TEntries> ListFolder(const std::string& path) {
+  std::string argument = path;  // the host hands over a writable buffer
+  TFindData record;
+  Prefill(record);
+  HANDLE listing = FsFindFirst(argument.data(), &record);
+  if (listing == kNoListing) {
+    CheckNoFileOpen("a refused FsFindFirst", path);
+    return std::nullopt;
+  }
+  CheckFilledRecord(record, "FsFindFirst", path);
+  CheckOpenListing(path);
+  TEntries entries{record};
+  while (entries.size() < kMaxEntries) {
+    Prefill(record);
+    BOOL filled = FsFindNext(listing, &record);
+    CheckOpenListing(path);
+    if (filled == kNoMoreEntries) break;
+    CheckFilledRecord(record, "FsFindNext", path);
+    entries.push_back(record);
+  }
+  FsFindClose(listing);
+  CheckNoFileOpen("FsFindClose", path);
+  return entries;
+}
+
+bool SameEntries(const std::optional<TEntries>& a, const std::optional<TEntries>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->size() == b->size() && std::memcmp(a->data(), b->data(), a->size() * sizeof(TFindData)) == 0;
+}
+
+std::optional<TEntries> ListFolderTwice(const std::string& path) {
+  std::optional<TEntries> first = ListFolder(path);
+  if (!SameEntries(first, ListFolder(path))) Fail("listing a folder twice gave different entries", path);
+  return first;
+}
+
+// The host's path of an entry of a listed folder.
+std::string ChildPath(const std::string& folder, const char* name) {
+  return (folder == "\\" ? folder : folder + "\\") + name;
+}
+
+int GetFile(const std::string& remote, const std::string& local) {
+  std::string remoteArgument = remote, localArgument = local;
+  TRemoteInfo info{};
+  int result = FsGetFile(remoteArgument.data(), localArgument.data(), 0, &info);
+  CheckNoFileOpen("FsGetFile", remote);
+  return result;
+}
+
+void StatusInfo(const std::string& folder, int startOrEnd) {
+  std::string argument = folder;
+  FsStatusInfo(argument.data(), startOrEnd, kOperationGetMultiple);
+  CheckNoFileOpen("FsStatusInfo", folder);
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+// Every listed note downloads to a new local file; onto an existing one, the
+// download reports it and leaves that file alone.
+void DownloadListedNotes(const std::string& folder, const std::vector<std::string>& notes) {
+  StatusInfo(folder, kStatusStart);
+  for (const std::string& remote : notes) {
+    std::string local = Workspace().NewLocalName();
+    if (GetFile(remote, local) != kFileOk) Fail("a listed note did not download", remote);
+    if (!ReadWholeFile(local).ends_with("\r\n")) Fail("a downloaded note lacks its final line break", remote);
+    RemoveFile(local);
+  }
+  std::string existing = Workspace().NewLocalName();
+  WriteWholeFile(existing, kKeptText);
+  if (GetFile(notes.front(), existing) != kFileExists) Fail("a download onto an existing file did not say so", notes.front());
+  if (ReadWholeFile(existing) != kKeptText) Fail("a download without the overwrite flag replaced a file", notes.front());
+  RemoveFile(existing);
+  StatusInfo(folder, kStatusEnd);
+}
+
+void ShowProperties(const std::string& remote, const char* verb = "properties") {
+  std::string remoteArgument = remote, verbArgument = verb;
+  FsExecuteFile(nullptr, remoteArgument.data(), verbArgument.data());
+  CheckNoFileOpen("FsExecuteFile", remote);
+  platform::TakeRecordedMessageBoxes();
+}
+
+// A name the host made up: any result will do, as long as nothing is left open.
+void Request(const std::string& name) {
+  ListFolderTwice(name);
+  StatusInfo(name, kStatusStart);
+  std::string local = Workspace().NewLocalName();
+  GetFile(name, local);
+  RemoveFile(local);
+  StatusInfo(name, kStatusEnd);
+  ShowProperties(name);
+}
+
+void MinorEntryPoints(const std::string& someName) {
+  char buffer[64];
+  FsGetDefRootName(buffer, sizeof buffer);
+  platform::TakeRecordedMessageBoxes();
+  char units[64] = "";
+  FsContentGetSupportedField(0, buffer, units, sizeof buffer);
+  FsContentGetSupportedField(1, buffer, units, sizeof buffer);
+  std::string argument = someName;
+  FsDeleteFile(argument.data());
+  CheckNoFileOpen("the minor entry points", someName);
+}
+
+struct TFolderToList {
+  std::string path;
+  int depth;
+};
+
+void RunInput(const TInput& input) {
+  static bool initialised = [] { return FsInit(1, nullptr, nullptr, nullptr) == 0; }();
+  (void)initialised;
+  CheckNoFileOpen("the previous input", "");
+  TWorkspace& workspace = Workspace();
+  WriteWholeFile(workspace.notesPath, input.notes);
+  platform::UseAnsiCodePage(input.codePage);
+  // A fresh state for each input, so that a saved input replays alike; the
+  // read buffer is kept, as it is between the host's calls.
+  CloseNotes(Walk);
+  TTextFile notesFile = std::move(Walk.NotesFile);
+  Walk = TWalkState{};
+  Walk.NotesFile = std::move(notesFile);
+  Walk.NotesFilePath = workspace.notesPath;
+
+  // The whole tree, folder by folder, as far as the bounds go.
+  std::vector<TFolderToList> folders{{"\\", 0}};
+  std::set<std::string> seen{"\\"};
+  std::vector<std::pair<std::string, std::vector<std::string>>> notesByFolder;
+  std::size_t noteCount = 0;
+  for (std::size_t next = 0; next < folders.size() && next < kMaxFolders; ++next) {
+    const TFolderToList folder = folders[next];
+    std::optional<TEntries> entries = ListFolderTwice(folder.path);
+    std::vector<std::string> notes;
+    for (const TFindData& entry : entries.value_or(TEntries{})) {
+      std::string path = ChildPath(folder.path, entry.cFileName);
+      if ((entry.dwFileAttributes & kDirectoryAttribute) != 0) {
+        if (folder.depth < kMaxDepth && seen.insert(path).second) folders.push_back({path, folder.depth + 1});
+      } else if (noteCount < kMaxDownloads) {
+        notes.push_back(path);
+        ++noteCount;
+      }
+    }
+    if (!notes.empty()) notesByFolder.emplace_back(folder.path, std::move(notes));
+  }
+
+  // Properties of a few listed notes, of a name next to one, and of a folder;
+  // the requests add names of their own.
+  std::vector<std::string> propertyNames{"\\nowhere"};
+  for (const auto& [folder, notes] : notesByFolder) {
+    DownloadListedNotes(folder, notes);
+    for (std::size_t i = 0; i < notes.size() && propertyNames.size() <= kMaxPropertyNotes; ++i)
+      propertyNames.push_back(notes[i]);
+  }
+  if (propertyNames.size() > 1) propertyNames.push_back(propertyNames.back() + "x");
+  if (folders.size() > 1) propertyNames.push_back(folders[1].path);
+  for (const std::string& name : propertyNames) ShowProperties(name);
+  ShowProperties(propertyNames.back(), "open");
+
+  for (const std::string& name : input.requests) Request(name);
+  MinorEntryPoints(input.requests.empty() ? propertyNames.back() : input.requests.front());
+
+  if (ReadWholeFile(workspace.notesPath) != input.notes) Fail("the notes file changed", workspace.notesPath);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  RunInput(ParseInput(std::string_view(reinterpret_cast<const char*>(data), size)));
+  return 0;
+}
