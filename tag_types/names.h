@@ -25,8 +25,8 @@ std::string NoteDisplayName(const TOperaNoteEntry& note);
 // The note's whole text with CR LF line breaks.
 std::string NoteBodyText(const TOperaNoteEntry& note);
 
-// A file name as the host can hold it: at most kShownNameLimit bytes, and
-// nothing from a NUL on.
+// A file name as the host can hold it: at most kShownNameLimit bytes of whole
+// characters, and nothing from a NUL on.
 inline constexpr std::size_t kShownNameLimit = 259;
 std::string CutToShownName(std::string name);
 
