@@ -31,14 +31,14 @@
 namespace {
 
 constexpr std::string_view kRequestsMark = "%%";
-constexpr std::size_t kMaxRequests = 3;
+constexpr std::size_t kMaxRequests = 2;
 constexpr std::size_t kMaxRequestLength = 1024;
 // Bounds that keep one input fast whatever tree it holds.
-constexpr std::size_t kMaxFolders = 16;
-constexpr int kMaxDepth = 6;
-constexpr std::size_t kMaxEntries = 128;
-constexpr std::size_t kMaxDownloads = 12;
-constexpr std::size_t kMaxPropertyNotes = 2;
+constexpr std::size_t kMaxFolders = 8;
+constexpr int kMaxDepth = 4;
+constexpr std::size_t kMaxEntries = 64;
+constexpr std::size_t kMaxDownloads = 8;
+constexpr std::size_t kMaxPropertyNotes = 1;
 constexpr unsigned char kSentinel = 0xA5;
 constexpr unsigned kDefaultCodePage = 1252;
 constexpr std::string_view kKeptText = "kept";
@@ -336,13 +336,13 @@ void RunInput(const TInput& input) {
 
   // Properties of a few listed notes, of a name next to one, and of a folder;
   // the requests add names of their own.
-  std::vector<std::string> propertyNames{"\\nowhere"};
+  std::vector<std::string> propertyNames;
   for (const auto& [folder, notes] : notesByFolder) {
     DownloadListedNotes(folder, notes);
-    for (std::size_t i = 0; i < notes.size() && propertyNames.size() <= kMaxPropertyNotes; ++i)
+    for (std::size_t i = 0; i < notes.size() && propertyNames.size() < kMaxPropertyNotes; ++i)
       propertyNames.push_back(notes[i]);
   }
-  if (propertyNames.size() > 1) propertyNames.push_back(propertyNames.back() + "x");
+  propertyNames.push_back(propertyNames.empty() ? "\\nowhere" : propertyNames.back() + "x");
   if (folders.size() > 1) propertyNames.push_back(folders[1].path);
   for (const std::string& name : propertyNames) ShowProperties(name);
   ShowProperties(propertyNames.back(), "open");

@@ -25,6 +25,8 @@ ls "$artifacts" >"$before"
 # even when a sanitizer ended a process before it could clean up.
 work=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )/velnor-fuzz-run.XXXXXX")
 trap 'rm -rf "$work" "$before"' EXIT
+# Allocation stacks cost a tenth of the run; a saved input replays with them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 echo "fuzzing for $seconds s with $jobs process(es); log in $log"
 VELNOR_FUZZ_WORK=$work nice -n 10 "$fuzzer" -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
   -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -dict=fuzz/notes.dict \
