@@ -40,16 +40,20 @@ bool ListFirstEntry(TWalkState& walk, TFindData& record) {
 bool StartListing(TWalkState& walk, std::string_view path, TFindData& record) {
   ReturnToRoot(walk);
   walk.ListingPath = path;
+  walk.ListingEnded = false;
   bool listed = OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
                 WalkToFolder(walk, path) && ListFirstEntry(walk, record);
   if (!listed) CloseNotes(walk);
   return listed;
 }
 
+// The end, once reported, stays the end: after a malformed entry the walk
+// would otherwise go on to the entries behind it.
 bool ContinueListing(TWalkState& walk, TFindData& record) {
-  if (AtEndOfFile(walk.NotesFile)) return false;
-  return StepOutOfSubfolder(walk, walk.ListingPath, walk.ListingDepth) &&
-         ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record);
+  if (walk.ListingEnded || AtEndOfFile(walk.NotesFile)) return false;
+  walk.ListingEnded = !(StepOutOfSubfolder(walk, walk.ListingPath, walk.ListingDepth) &&
+                        ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record));
+  return !walk.ListingEnded;
 }
 
 void EndListing(TWalkState& walk) {

@@ -13,7 +13,8 @@
 // folder, or an empty one; the notes file is then closed.
 bool StartListing(TWalkState& walk, std::string_view path, TFindData& record);
 
-// Fills `record` with the listed folder's next entry; false at its end.
+// Fills `record` with the listed folder's next entry; false at its end, and
+// on every call after that.
 bool ContinueListing(TWalkState& walk, TFindData& record);
 
 // Closes the notes file and puts the walk back at the root.

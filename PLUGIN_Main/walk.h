@@ -24,6 +24,7 @@ struct TWalkState {
   std::int32_t ListingDepth = 0;   // FolderDepth inside the folder being listed
   std::int32_t SavedGetDepth = 0;  // FolderDepth at the start of a download operation
   std::string ListingPath;         // the folder being listed, as the host named it
+  bool ListingEnded = false;       // the listing has reported its end
   // Length of CurrentPath before each folder still entered was joined, so that
   // leaving a folder restores its parent's path exactly, whatever its name holds.
   std::vector<std::size_t> EnteredPathLengths;
