@@ -196,11 +196,17 @@ std::optional<TEntries> ListFolder(const std::string& path) {
   CheckFilledRecord(record, "FsFindFirst", path);
   CheckOpenListing(path);
   TEntries entries{record};
-  while (entries.size() < kMaxEntries) {
+  // One call past the end as well: the end must stay the end.
+  for (bool ended = false; entries.size() < kMaxEntries;) {
     Prefill(record);
     BOOL filled = FsFindNext(listing, &record);
     CheckOpenListing(path);
-    if (filled == kNoMoreEntries) break;
+    if (filled == kNoMoreEntries) {
+      if (ended) break;
+      ended = true;
+      continue;
+    }
+    if (ended) Fail("FsFindNext reported an entry after the end", path);
     CheckFilledRecord(record, "FsFindNext", path);
     entries.push_back(record);
   }
