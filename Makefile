@@ -1,10 +1,10 @@
 # Thin wrapper around the CMake presets. `make demo`, `make test`,
-# `make bench` and `make test-dc` install what is missing first
+# `make bench`, `make test-dc` and `make fuzz` install what is missing first
 # (scripts/setup.sh).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build compile demo test test-dc dist bench clean
+.PHONY: all setup build compile demo test test-dc dist bench fuzz clean
 
 all: build
 
@@ -49,6 +49,15 @@ test-dc:
 	@scripts/setup.sh dc
 	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
 	@tests/dc/run-dc.sh
+
+# Coverage-guided fuzzing of the plugin's entry points (scripts/fuzz.sh):
+# FUZZ_SECONDS of fuzzing, FUZZ_JOBS processes in parallel.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+
+fuzz:
+	@scripts/setup.sh fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz.sh
 
 clean:
 	rm -rf build dist

@@ -54,14 +54,16 @@ bool FindNoteInFolder(TWalkState& walk, TTextView<TChar> folderPath, TTextView<T
   const std::int32_t folderDepth = walk.FolderDepth;
   bool matched = false;
   while (StepOutOfSubfolder(walk, folderPath, folderDepth) && ScanToNextEntry(walk) == TEntryScan::Entry) {
+    // An entry that cannot be read ends the search; a note found before it
+    // stands, as it would for a search that stopped there.
     if (walk.CurrentLine == kFolderLine) {
       TOperaNoteDir folder;
-      if (!EnterFolder(walk, folder)) return false;
+      if (!EnterFolder(walk, folder)) return matched;
       continue;
     }
     std::uint64_t position = walk.NotesFile.lineOffset;
     TOperaNoteEntry note;
-    if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
+    if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return matched;
     TText<TChar> shownName = ShownNoteNameAs<TChar>(note);
     if (index) index->positions.try_emplace(IndexKey<TChar>(folderPath, shownName), position);
     if (!matched && shownName == name) {

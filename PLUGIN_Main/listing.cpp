@@ -43,10 +43,14 @@ bool StepBackIntoListedFolder(TWalkState& walk) {
   return StepOutOfSubfolder<char>(walk, walk.ListingPath, walk.ListingDepth);
 }
 
+// The end, once reported, stays the end: after a malformed entry the walk
+// would otherwise go on to the entries behind it.
 template <typename TRecord>
 bool ListNextEntry(TWalkState& walk, TRecord& record) {
-  if (AtEndOfFile(walk.NotesFile)) return false;
-  return StepBackIntoListedFolder(walk) && ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record);
+  if (walk.ListingEnded || AtEndOfFile(walk.NotesFile)) return false;
+  walk.ListingEnded =
+      !(StepBackIntoListedFolder(walk) && ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record));
+  return !walk.ListingEnded;
 }
 
 }  // namespace
@@ -59,6 +63,7 @@ bool StartListing(TWalkState& walk, std::basic_string_view<TChar> path, TFindDat
   walk.ListingPathW.clear();
   if constexpr (std::is_same_v<TChar, char>) walk.ListingPath = path;
   else walk.ListingPathW = path;
+  walk.ListingEnded = false;
   bool listed = OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
                 WalkToFolder(walk, path) && ListFirstEntry(walk, record);
   if (!listed) CloseNotes(walk);

@@ -15,7 +15,8 @@
 template <typename TChar>
 bool StartListing(TWalkState& walk, std::basic_string_view<TChar> path, TFindDataAs<TChar>& record);
 
-// Fills `record` with the listed folder's next entry; false at its end.
+// Fills `record` with the listed folder's next entry; false at its end, and
+// on every call after that.
 bool ContinueListing(TWalkState& walk, TFindData& record);
 bool ContinueListing(TWalkState& walk, TFindDataW& record);
 

@@ -53,6 +53,7 @@ struct TWalkState {
   std::string ListingPath;         // the folder being listed, as the host named it...
   std::u16string ListingPathW;     // ...through the Unicode entry points
   bool ListingIsWide = false;      // which of the two the listing compares with
+  bool ListingEnded = false;       // the listing has reported its end
   // One entry per folder entered and not yet left, so that leaving a folder
   // restores its parent's path exactly, whatever its name holds.
   std::vector<TEnteredPath> EnteredPaths;

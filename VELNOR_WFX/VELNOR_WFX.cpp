@@ -17,7 +17,9 @@
 #include "platform/platform.h"
 #include "tag_types/characters.h"
 
-constinit TWalkState Walk;
+// Built before any other static object, so that the start-up at load finds
+// it ready whatever order the linker gives the rest.
+__attribute__((init_priority(101))) TWalkState Walk;
 
 namespace {
 

@@ -55,6 +55,10 @@ TFileHandle CreateFileForWriting(const std::u16string& path);
 bool PathExists(const std::u16string& path);
 bool DeleteFileAt(const std::u16string& path);
 
+// Files this layer has opened and not yet closed. Checks use it to prove that
+// no operation leaves a handle behind.
+std::size_t OpenFileCount();
+
 // --- The calling thread's last-error value, which the host reads ---
 
 void SetLastErrorCode(std::uint32_t code);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -31,6 +32,7 @@ namespace platform {
 namespace {
 
 std::vector<int> readingDescriptors;
+std::atomic<std::size_t> openFiles{0};
 
 bool IsOpenForReading(const struct stat& target) {
   for (int descriptor : readingDescriptors) {
@@ -48,6 +50,7 @@ TFileHandle OpenFileForReading(const std::string& path) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return kNoFile;
   readingDescriptors.push_back(descriptor);
+  ++openFiles;
   return descriptor;
 }
 
@@ -55,7 +58,9 @@ TFileHandle CreateFileForWriting(const std::string& path) {
   struct stat target;
   if (path.empty() || (::stat(path.c_str(), &target) == 0 && IsOpenForReading(target))) return kNoFile;
   int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  return descriptor < 0 ? kNoFile : descriptor;
+  if (descriptor < 0) return kNoFile;
+  ++openFiles;
+  return descriptor;
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
@@ -93,7 +98,7 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 void CloseFile(TFileHandle file) {
   if (file == kNoFile) return;
   std::erase(readingDescriptors, static_cast<int>(file));
-  ::close(static_cast<int>(file));
+  if (::close(static_cast<int>(file)) == 0 || errno != EBADF) --openFiles;
 }
 
 bool PathExists(const std::string& path) {
@@ -111,6 +116,8 @@ std::string Utf8Text(std::u16string_view text);
 TFileHandle CreateFileForWriting(const std::u16string& path) { return CreateFileForWriting(Utf8Text(path)); }
 bool PathExists(const std::u16string& path) { return PathExists(Utf8Text(path)); }
 bool DeleteFileAt(const std::u16string& path) { return DeleteFileAt(Utf8Text(path)); }
+
+std::size_t OpenFileCount() { return openFiles; }
 
 // --- Last error ---
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace platform {
 
 // --- Files ---
@@ -17,18 +19,25 @@ TFileHandle FromHandle(HANDLE handle) {
 
 constexpr DWORD kLargestTransfer = 0x40000000;
 
+std::atomic<std::size_t> openFiles{0};
+
+TFileHandle Counted(TFileHandle file) {
+  if (file != kNoFile) ++openFiles;
+  return file;
+}
+
 }  // namespace
 
 TFileHandle OpenFileForReading(const std::string& path) {
   if (path.empty()) return kNoFile;
-  return FromHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  return Counted(FromHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
 }
 
 TFileHandle CreateFileForWriting(const std::string& path) {
   if (path.empty()) return kNoFile;
-  return FromHandle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  return Counted(FromHandle(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
@@ -65,7 +74,7 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 }
 
 void CloseFile(TFileHandle file) {
-  if (file != kNoFile) ::CloseHandle(AsHandle(file));
+  if (file != kNoFile && ::CloseHandle(AsHandle(file))) --openFiles;
 }
 
 bool PathExists(const std::string& path) {
@@ -89,6 +98,8 @@ bool PathExists(const std::u16string& path) {
 }
 
 bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(WindowsPath(path).c_str()) != 0; }
+
+std::size_t OpenFileCount() { return openFiles; }
 
 // --- Last error ---
 

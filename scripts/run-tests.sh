@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree: the native unit tests (with the tests of
-# the Linux plugin library), the same tests as a Windows program under Wine in
-# three ANSI code pages, the end-to-end tests of the built plugin through
-# velnor_host, and the static checks of both plugin DLLs and of the Linux
-# library. Exits non-zero when anything fails.
+# the Linux plugin library), the saved fuzz inputs, the same unit tests as a
+# Windows program under Wine in three ANSI code pages, the end-to-end tests of
+# the built plugin through velnor_host, and the static checks of both plugin
+# DLLs and of the Linux library. Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,6 +15,12 @@ record() { [ "$1" -eq 0 ] || failures+=("$2"); }
 step "native unit tests"
 ctest --test-dir build/native --output-on-failure
 record $? "native unit tests"
+
+# Every input that ever made the fuzz target fail, and the seed inputs, through
+# the same target built with g++ and its sanitizers.
+step "fuzz inputs replayed (fuzz/regression, fuzz/corpus)"
+build/native/fuzz/velnor_fuzz_replay fuzz/regression fuzz/corpus tests/data/notes-cjk.adr
+record $? "fuzz input replay"
 
 # One Wine prefix for the whole run, and a wineserver kept alive so that each
 # program starts in well under a second.

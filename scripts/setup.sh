@@ -7,6 +7,8 @@
 #   scripts/setup.sh dc     what `make test-dc` needs: the native build,
 #                           Double Commander, a virtual display, xdotool,
 #                           xclip, ImageMagick and fonts for CJK names
+#   scripts/setup.sh fuzz   what `make fuzz` needs: clang with libFuzzer and
+#                           the sanitizer runtimes
 set -euo pipefail
 
 native=(cmake make g++ googletest libgtest-dev)
@@ -20,8 +22,9 @@ case "${1:-}" in
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox) ;;
   dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk) ;;
+  fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
   *)
-    echo "usage: scripts/setup.sh [bench|dc]" >&2
+    echo "usage: scripts/setup.sh [bench|dc|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -64,10 +64,13 @@ std::string NoteDisplayName(const TOperaNoteEntry& note) {
 
 std::string NoteBodyText(const TOperaNoteEntry& note) { return ConvertNoteText(DecodeName(note.NAME), true); }
 
+// The cut keeps whole characters: a lead byte left alone at the end would
+// pair with the "\" that the host puts after the name in a path.
 std::string CutToShownName(std::string name) {
   name.resize(std::min(name.size(), name.find('\0')));  // the host reads up to a NUL
   std::size_t end = 0;
-  while (end < name.size() && end + CharacterLength(name, end) <= kShownNameLimit) end += CharacterLength(name, end);
+  for (std::size_t next; end < name.size() && (next = end + CharacterLength(name, end)) <= kShownNameLimit;)
+    end = next;
   name.resize(end);
   return name;
 }

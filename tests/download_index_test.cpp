@@ -127,6 +127,14 @@ TEST(DownloadIndex, TrickyFolder) {
   ExpectSameAsFreshWalks(notes.path);
 }
 
+// A note found before an entry that cannot be read still downloads, as a
+// search that stops at the note finds it.
+TEST(DownloadIndex, UnreadableEntryAfterTheNote) {
+  TTempFile notes(NotesFile(FolderEntry("F") + NoteEntry("fine", 1) + "#NOTE\n\tID=seven\n\tNAME=bad\n\n" +
+                            NoteEntry("after", 3) + kFolderEnd));
+  ExpectSameAsFreshWalks(notes.path);
+}
+
 // The notes file changes between two downloads of one operation: the second
 // gives what a fresh walk of the changed file gives.
 TEST(DownloadIndex, NotesFileChangedInBetween) {

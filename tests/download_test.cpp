@@ -142,6 +142,19 @@ TEST(Download, TrailByteIsNotASeparator) {
   EXPECT_EQ(Download("\\\x83\x5C\\n"), "n\r\nx\r\n");
 }
 
+// A long name is cut to whole characters: a lone lead byte at its end would
+// swallow the "\" after it, and the folder's notes could not be found.
+TEST(Download, LongDoubleByteFolderNameIsCutBetweenCharacters) {
+  REQUIRE_CODE_PAGE(932);
+  std::string so;  // ソ, two bytes in code page 932, the second that of "\"
+  for (int i = 0; i < 200; ++i) so += "\xE3\x82\xBD";
+  TPluginNotes notes(NotesFile(FolderEntry(so) + NoteEntry("n\x02\x02x", 1) + kFolderEnd));
+  std::string shown;
+  for (int i = 0; i < 129; ++i) shown += "\x83\x5C";  // 258 bytes: a 130th would not fit in 259
+  EXPECT_EQ(ListFolder("\\"), (std::vector<TListedEntry>{Dir(shown)}));
+  EXPECT_EQ(Download("\\" + shown + "\\n"), "n\r\nx\r\n");
+}
+
 TEST(Download, NotesFileNeverChanges) {
   TPluginNotes notes(kExampleNotes);
   TLocalFile local;

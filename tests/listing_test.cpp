@@ -114,14 +114,12 @@ TEST(Listing, StateBetweenCalls) {
   EXPECT_EQ(Walk.CurrentPath, "\\");
 }
 
+// A malformed entry ends the listing for good, though entries follow it.
 TEST(Listing, MalformedNumberEndsTheListing) {
-  TPluginNotes notes(NotesFile(NoteEntry("fine", 1) + "#NOTE\n\tID=seven\n\tNAME=bad\n\n"));
-  TFindData record;
-  char root[] = "\\";
-  HANDLE handle = FsFindFirst(root, &record);
-  ASSERT_NE(handle, kNoListing);
-  EXPECT_EQ(FsFindNext(handle, &record), kNoMoreEntries);
-  FsFindClose(handle);
+  for (std::string bad : {"#NOTE\n\tID=seven\n\tNAME=bad\n\n", "#FOLDER\n\tID=1\n\tCREATED=x\n\tNAME=F\n\n-\n\n"}) {
+    TPluginNotes notes(NotesFile(NoteEntry("fine", 1) + bad + NoteEntry("after", 2)));
+    EXPECT_EQ(ListFolder("\\"), (Entries{File(1, "fine")})) << bad;  // asks once more past the end
+  }
   TPluginNotes badFolder(NotesFile("#FOLDER\n\tID=\n\tNAME=F\n\n-\n"));
   EXPECT_EQ(ListFolder("\\"), std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tests/test_files.h"
 
 namespace {
@@ -93,6 +94,31 @@ TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
   CloseTextFile(file);
   CloseTextFile(file);  // closing twice is harmless
   EXPECT_FALSE(IsTextFileOpen(file));
+}
+
+// The platform's count of open files follows every open and close, failed
+// opens and repeated closes included: the fuzz target relies on it.
+TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
+  TTempFile temp("x\n");
+  const std::size_t before = platform::OpenFileCount();
+  TTextFile file;
+  ASSERT_TRUE(OpenTextFile(file, temp.path));
+  EXPECT_EQ(platform::OpenFileCount(), before + 1);
+  ASSERT_TRUE(OpenTextFile(file, temp.path));  // closes the first handle
+  EXPECT_EQ(platform::OpenFileCount(), before + 1);
+  std::string written = UniqueTempPath();
+  platform::TFileHandle out = platform::CreateFileForWriting(written);
+  ASSERT_NE(out, platform::kNoFile);
+  EXPECT_EQ(platform::OpenFileCount(), before + 2);
+  platform::CloseFile(out);
+  CloseTextFile(file);
+  CloseTextFile(file);
+  platform::CloseFile(platform::kNoFile);
+  EXPECT_EQ(platform::OpenFileCount(), before);
+  EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
+  EXPECT_EQ(platform::CreateFileForWriting(UniqueTempPath() + "/missing/x"), platform::kNoFile);
+  EXPECT_EQ(platform::OpenFileCount(), before);
+  platform::DeleteFileAt(written);
 }
 
 #ifdef _WIN32
