@@ -19,13 +19,15 @@ void ReturnToRoot(TWalkState& walk) {
   walk.EnteredPaths.clear();
 }
 
+// Only the root already ends in the separator: a folder whose own name ends
+// in "\" still gets one before the names inside it, as the host joins them.
 void AppendToPath(std::string& path, std::string_view name) {
-  if (!EndsWithBackslash(path)) path += '\\';
+  if (path != kRootPath) path += '\\';
   path += name;
 }
 
 void AppendToPath(std::u16string& path, std::u16string_view name) {
-  if (!EndsWithBackslash(path)) path += u'\\';
+  if (path != kRootPathAs<char16_t>) path += u'\\';
   path += name;
 }
 
@@ -61,12 +63,24 @@ namespace {
 
 bool IsFolderOrNote(std::string_view line) { return line == kFolderLine || line == kNoteLine; }
 
-// Steps once through the line in hand: a folder line enters, a "-" leaves.
+// Reads through a note's field block up to the empty line that ends it, as
+// the note's record reader does, so that every walk sees the same lines as
+// folder lines: a "-" inside the block belongs to the note.
+bool SkipNoteBlock(TWalkState& walk) {
+  while (!walk.CurrentLine.empty()) {
+    if (!ReadNextLine(walk)) return false;
+  }
+  return true;
+}
+
+// Steps once through the line in hand: a folder line enters, a "-" leaves,
+// a note is passed over whole.
 bool FollowFolderLine(TWalkState& walk) {
   if (walk.CurrentLine == kFolderLine) {
     TOperaNoteDir folder;
     return EnterFolder(walk, folder);
   }
+  if (walk.CurrentLine == kNoteLine) return SkipNoteBlock(walk);
   if (walk.CurrentLine == kFolderEndLine) LeaveFolder(walk);
   return true;
 }

@@ -80,9 +80,8 @@ bool ReadNextLine(TWalkState& walk);
 // Puts the walk back at the root path.
 void ReturnToRoot(TWalkState& walk);
 
-// Appends a name to a folder path, with a "\" between unless the path
-// already ends in one (the root). An ANSI path's last character is looked
-// at, never the trail byte of a double-byte character.
+// Appends a name to a folder path, with a "\" between unless the path is the
+// root.
 void AppendToPath(std::string& path, std::string_view name);
 void AppendToPath(std::u16string& path, std::u16string_view name);
 

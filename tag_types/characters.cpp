@@ -41,9 +41,3 @@ std::size_t FindLastBackslash(std::string_view text) {
 }
 
 std::size_t FindLastBackslash(std::u16string_view text) { return text.rfind(u'\\'); }
-
-bool EndsWithBackslash(std::string_view text) {
-  return !text.empty() && FindLastBackslash(text) == text.size() - 1;
-}
-
-bool EndsWithBackslash(std::u16string_view text) { return !text.empty() && text.back() == u'\\'; }

@@ -22,5 +22,3 @@ std::size_t CharacterCount(std::string_view text);
 std::size_t FindLastBackslash(std::string_view text);
 std::size_t FindLastBackslash(std::u16string_view text);
 
-bool EndsWithBackslash(std::string_view text);
-bool EndsWithBackslash(std::u16string_view text);

@@ -198,3 +198,35 @@ TEST(Listing, DoubleByteNamesEndingInTheBackslashByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder whose name ends in "\" gets a separator before the names inside
+// it, as the host joins them, so that all of it can be opened and copied.
+TEST(Listing, FolderNameEndingInABackslash) {
+  TPluginNotes notes(NotesFile(FolderEntry("t\\") + FolderEntry("sub") + NoteEntry("deep", 1) + kFolderEnd +
+                               NoteEntry("z\x02\x02text", 2) + kFolderEnd));
+  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("t\\")}));
+  EXPECT_EQ(ListFolder("\\t\\"), (Entries{Dir("sub"), File(2, "z")}));
+  EXPECT_EQ(ListFolder("\\t\\\\sub"), (Entries{File(1, "deep")}));
+  TTempFile local("");
+  char remote[] = "\\t\\\\z";
+  EXPECT_EQ(FsGetFile(remote, local.path.data(), kCopyOverwrite, nullptr), kFileOk);
+  EXPECT_EQ(ReadWholeFile(local.path), "z\r\ntext\r\n");
+}
+
+// A note block that runs into a "-" without its empty line takes that line
+// as one of its own, in every walk alike: the tree keeps one shape.
+TEST(Listing, EndLineInsideANoteBlock) {
+  TPluginNotes notes(NotesFile(FolderEntry("F") + "#NOTE\n\tID=1\n\tNAME=a\n-\n\n" + NoteEntry("b", 2) +
+                               kFolderEnd + NoteEntry("root", 3)));
+  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("F"), File(3, "root")}));
+  EXPECT_EQ(ListFolder("\\F"), (Entries{File(1, "a"), File(2, "b")}));
+  TTempFile local("");
+  for (const char* name : {"\\F\\a", "\\F\\b", "\\root"}) {
+    std::string remote = name;
+    EXPECT_EQ(FsGetFile(remote.data(), local.path.data(), kCopyOverwrite, nullptr), kFileOk) << name;
+  }
+}
+
+}  // namespace
