@@ -14,17 +14,20 @@ constexpr FILETIME kNoDateMarker = {0xFFFFFFFEu, 0xFFFFFFFFu};
 
 // --- Checks that the notes file is released ---
 
-bool NotesFileIsFree(const std::wstring& path) {
+// Why the notes file cannot be taken: opened alone, renamed and renamed back.
+enum class THold { Free = 0, CannotOpenAlone = 1, CannotRename = 2, ProbeFailed = 3 };
+
+THold NotesFileHold(const std::wstring& path) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return THold::CannotOpenAlone;
   ::CloseHandle(file);
   std::wstring moved = path + L".moved";
-  if (!::MoveFileW(path.c_str(), moved.c_str())) return false;
-  return ::MoveFileW(moved.c_str(), path.c_str()) != 0;
+  if (!::MoveFileW(path.c_str(), moved.c_str())) return THold::CannotRename;
+  return ::MoveFileW(moved.c_str(), path.c_str()) ? THold::Free : THold::CannotRename;
 }
 
 // Asks another process whether it can take the notes file.
-bool AnotherProcessCanTake(const std::wstring& path) {
+THold HoldSeenByAnotherProcess(const std::wstring& path) {
   wchar_t self[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --probe-free \"" + path + L"\"";
@@ -33,23 +36,48 @@ bool AnotherProcessCanTake(const std::wstring& path) {
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
-    return false;
+    return THold::ProbeFailed;
   ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exitCode = 1;
+  DWORD exitCode = static_cast<DWORD>(THold::ProbeFailed);
   ::GetExitCodeProcess(process.hProcess, &exitCode);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  return exitCode == 0;
+  return exitCode <= static_cast<DWORD>(THold::CannotRename) ? static_cast<THold>(exitCode) : THold::ProbeFailed;
+}
+
+const wchar_t* HoldText(THold hold) {
+  switch (hold) {
+    case THold::Free: return L"not held";
+    case THold::CannotOpenAlone: return L"still held (it cannot be opened alone)";
+    case THold::CannotRename: return L"still held (it cannot be renamed)";
+    default: return L"not checked (the probe process failed)";
+  }
+}
+
+// A handle the plugin leaks stays open while this process lives, so asking a
+// few times hides no leak; it rides out a moment in which the system itself
+// has not yet let go of the file.
+constexpr int kHoldAttempts = 5;
+constexpr DWORD kHoldRetryMilliseconds = 200;
+
+THold NotesFileHoldSeen(const std::wstring& path, bool inProcess, int attempts) {
+  THold hold = THold::Free;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) ::Sleep(kHoldRetryMilliseconds);
+    hold = inProcess ? NotesFileHold(path) : HoldSeenByAnotherProcess(path);
+    if (hold == THold::Free) break;
+  }
+  return hold;
 }
 
 // After an operation the notes file must be free; during an open listing it
 // must be held. `inProcess` checks quickly from this process.
 void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bool inProcess = true) {
   if (session.notesToCheck.empty()) return;
-  bool free = inProcess ? NotesFileIsFree(session.notesToCheck) : AnotherProcessCanTake(session.notesToCheck);
-  if (free == expectFree) return;
+  THold hold = NotesFileHoldSeen(session.notesToCheck, inProcess, expectFree ? kHoldAttempts : 1);
+  if ((hold == THold::Free) == expectFree && hold != THold::ProbeFailed) return;
   session.checksFailed = true;
-  PrintLine(std::wstring(L"[check] the notes file is ") + (free ? L"not held" : L"still held") + L" " + after);
+  PrintLine(std::wstring(L"[check] the notes file is ") + HoldText(hold) + L" " + after);
 }
 
 // --- Listing ---
@@ -239,4 +267,4 @@ int RootCommand(THostSession& session) {
   return 0;
 }
 
-int ProbeFreeCommand(const std::wstring& path) { return NotesFileIsFree(path) ? 0 : 1; }
+int ProbeFreeCommand(const std::wstring& path) { return static_cast<int>(NotesFileHold(path)); }

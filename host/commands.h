@@ -26,5 +26,6 @@ int ExecuteCommand(THostSession& session, const std::wstring& remote, const std:
 int RootCommand(THostSession& session);
 
 // Run in a child process: 0 when `path` can be opened for writing without
-// sharing and renamed (no one holds it open), 1 otherwise.
+// sharing and renamed (no one holds it open), 1 when it cannot be opened so,
+// 2 when it cannot be renamed.
 int ProbeFreeCommand(const std::wstring& path);
