@@ -1,187 +1,141 @@
-// Note download: find the note by folder path and shown name, then write its
-// text to a local file.
+// Note download: find the note in the model, read its entry at its place,
+// and write its text to a local file.
 #include "PLUGIN_Main/download.h"
 
+#include <optional>
+
+#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
-#include "tag_types/characters.h"
+#include "tag_types/host_form.h"
 #include "tag_types/names.h"
-#include "tag_types/utf.h"
+#include "tag_types/note_text.h"
+#include "tag_types/records.h"
 
 namespace {
 
-constexpr std::string_view kFileEnd = "\r\n";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+// Operations that download notes one after another: copies of one or of
+// several files (also in a background thread), and searches in note texts,
+// for which the host downloads every candidate.
+bool DownloadsNotes(int operation) {
+  return operation == kOperationGetSingle || operation == kOperationGetMultiple ||
+         operation == kOperationGetMultipleInThread || operation == kOperationSearchText;
+}
 
-template <typename TChar>
-using TText = std::basic_string<TChar>;
-template <typename TChar>
-using TTextView = std::basic_string_view<TChar>;
+// --- The note ---
 
-template <typename TChar>
-struct TRemoteName {
-  TText<TChar> folderPath;
-  TText<TChar> fileName;
+bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteDir& folder) {
+  return line == kFolderLine && ReadFolderRecord(text, line, folder);
+}
+
+bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteEntry& note) {
+  return line == kNoteLine && ReadNoteRecord(text, line, note);
+}
+
+// The record at an entry's place, when the place still holds that entry: an
+// entry of its kind with its ID and its title.
+template <typename TRecord>
+bool ReadRecordAt(platform::TFileHandle notes, const TModelEntry& entry, TRecord& record) {
+  TTextFile text;
+  ReadTextFromMemory(text, ReadPlace(notes, entry.offset, entry.length), entry.offset);
+  std::string_view line;
+  return ReadLine(text, line) && ReadRecord(text, line, record) && record.ID == entry.id &&
+         TitleOf(record.NAME) == entry.title;
+}
+
+// The note as its place holds it, when that place still holds it and its
+// folder's place still holds its folder: a change of the notes file that
+// keeps its size and time cannot make one note's name give another's text.
+std::optional<TOperaNoteEntry> ReadNote(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t note) {
+  TOperaNoteEntry record;
+  TOperaNoteDir folder;
+  const TModelEntry& entry = model.entries[note];
+  if (notes == platform::kNoFile || !ReadRecordAt(notes, entry, record)) return std::nullopt;
+  if (entry.parent != kRootEntry && !ReadRecordAt(notes, model.entries[entry.parent], folder)) return std::nullopt;
+  return record;
+}
+
+// --- The local file ---
+
+struct TLocalTarget {
+  std::u16string path;
+  platform::TPathKind kind = platform::TPathKind::Missing;
 };
 
-// Splits a remote name at its last "\": \Work\Shopping is the note Shopping
-// in \Work, \Shopping the note Shopping at the root. A name without "\" is
-// in no folder.
 template <typename TChar>
-TRemoteName<TChar> SplitRemoteName(TTextView<TChar> remoteName) {
-  std::size_t last = FindLastBackslash(remoteName);
-  if (last == TTextView<TChar>::npos) return {TText<TChar>(), TText<TChar>(remoteName)};
-  return {TText<TChar>(remoteName.substr(0, last == 0 ? 1 : last)), TText<TChar>(remoteName.substr(last + 1))};
+std::size_t CharactersIn(std::basic_string_view<TChar> text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); at += THostForm<TChar>::CharacterAt(text, at)) ++count;
+  return count;
 }
 
-// The index key of a note: the form, the folder path and the shown name.
+// Whether the download may write `localName`: kFileOk, kFileExists, or
+// kFileFailed for a name too long for the host, a device, or anything that
+// is not a regular file.
 template <typename TChar>
-std::string IndexKey(TTextView<TChar> folderPath, TTextView<TChar> name) {
-  std::string key(1, std::is_same_v<TChar, char> ? 'A' : 'W');
-  key.append(reinterpret_cast<const char*>(folderPath.data()), folderPath.size() * sizeof(TChar));
-  key.append(sizeof(TChar), '\0');
-  key.append(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(TChar));
-  return key;
-}
-
-// After the walk has reached `folderPath`, finds the first note standing
-// directly in that folder whose shown name is `name`; subfolders are passed
-// over. During a download operation the search goes on to the folder's end
-// and notes the place of the first note of every name it meets there.
-template <typename TChar>
-bool FindNoteInFolder(TWalkState& walk, TTextView<TChar> folderPath, TTextView<TChar> name,
-                      TOperaNoteEntry& found) {
-  std::optional<TNoteIndex>& index = walk.DownloadIndex;
-  const std::int32_t folderDepth = walk.FolderDepth;
-  bool matched = false;
-  while (StepOutOfSubfolder(walk, folderPath, folderDepth) && ScanToNextEntry(walk) == TEntryScan::Entry) {
-    // An entry that cannot be read ends the search; a note found before it
-    // stands, as it would for a search that stopped there.
-    if (walk.CurrentLine == kFolderLine) {
-      TOperaNoteDir folder;
-      if (!EnterFolder(walk, folder)) return matched;
-      continue;
-    }
-    std::uint64_t position = walk.NotesFile.lineOffset;
-    TOperaNoteEntry note;
-    if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return matched;
-    TText<TChar> shownName = ShownNoteNameAs<TChar>(note);
-    if (index) index->positions.try_emplace(IndexKey<TChar>(folderPath, shownName), position);
-    if (!matched && shownName == name) {
-      matched = true;
-      found = std::move(note);
-      if (!index) break;
-    }
-  }
-  return matched;
-}
-
-// Keeps the index only while the notes file is the one it was made from.
-void CheckIndexAgainst(TWalkState& walk) {
-  TNoteIndex& index = *walk.DownloadIndex;
-  platform::TFileStamp stamp;
-  if (!platform::FileStampOf(walk.NotesFile.handle, stamp) || stamp != index.stamp) {
-    index.positions.clear();
-    index.stamp = stamp;
-  }
-}
-
-template <typename TChar>
-bool FindNote(TWalkState& walk, const TRemoteName<TChar>& remote, TOperaNoteEntry& note) {
-  ReturnToRoot(walk);
-  if (!OpenNotes(walk)) return false;
-  if (walk.DownloadIndex) CheckIndexAgainst(walk);
-  TTextView<TChar> folderPath = remote.folderPath;
-  return SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) && WalkToFolder(walk, folderPath) &&
-         FindNoteInFolder(walk, folderPath, TTextView<TChar>(remote.fileName), note);
-}
-
-// Reads the note at the place the index holds for it, when the notes file is
-// unchanged and that place still holds a note of that name.
-template <typename TChar>
-bool ReadIndexedNote(TWalkState& walk, const TRemoteName<TChar>& remote, TOperaNoteEntry& note) {
-  TNoteIndex& index = *walk.DownloadIndex;
-  auto place = index.positions.find(IndexKey<TChar>(remote.folderPath, remote.fileName));
-  if (place == index.positions.end() || !OpenNotes(walk, kEntryBlockSize)) return false;
-  std::uint64_t position = place->second;
-  CheckIndexAgainst(walk);
-  return !index.positions.empty() && SeekTextFile(walk.NotesFile, position) && ReadNextLine(walk) &&
-         walk.CurrentLine == kNoteLine && ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note) &&
-         ShownNoteNameAs<TChar>(note) == remote.fileName;
-}
-
-std::size_t CharactersIn(std::string_view localName) { return CharacterCount(localName); }
-std::size_t CharactersIn(std::u16string_view localName) { return localName.size(); }
-
-// Where the file name of a local name starts: after its last "\" or ":".
-std::size_t FileNameStart(std::string_view localName) {
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < localName.size(); at += CharacterLength(localName, at)) {
-    if (localName[at] == '\\' || localName[at] == ':') start = at + 1;
-  }
-  return start;
-}
-
-std::size_t FileNameStart(std::u16string_view localName) {
-  std::size_t last = localName.find_last_of(u"\\:");
-  return last == std::u16string_view::npos ? 0 : last + 1;
-}
-
-template <typename TChar>
-TFileResult SaveNote(const TOperaNoteEntry& note, const TText<TChar>& localName, int copyFlags) {
+TFileResult CheckTarget(std::basic_string_view<TChar> localName, int copyFlags, TLocalTarget& target) {
   if (CharactersIn(localName) > kLocalNameLimit) return kFileFailed;
-  if (FileNameStart(localName) == localName.size()) return kFileOk;  // a folder name: nothing to write
-  if ((copyFlags & kCopyOverwrite) == 0 && platform::PathExists(localName)) return kFileExists;
-  std::string text = std::is_same_v<TChar, char> ? NoteFileText(note) : NoteFileTextW(note);
-  return WriteNoteFile(text, localName) ? kFileOk : kFileFailed;
+  target.path = THostForm<TChar>::ToUtf16(localName);
+  std::u16string_view fileName = std::u16string_view(target.path).substr(target.path.find_last_of(u"\\/:") + 1);
+  if (platform::FileNameRules().reservesDeviceNames && IsDeviceName(fileName)) return kFileFailed;
+  target.kind = platform::PathKindAt(target.path);
+  if (target.kind == platform::TPathKind::Other) return kFileFailed;
+  if (target.kind == platform::TPathKind::RegularFile && (copyFlags & kCopyOverwrite) == 0) return kFileExists;
+  return kFileOk;
+}
+
+// A new file is written in place; a file that is replaced is written beside
+// it first and moved over it only when it is complete and on the disk.
+template <typename TChar>
+TFileResult WriteLocalFile(const TOperaNoteEntry& note, const TLocalTarget& target) {
+  bool replace = target.kind == platform::TPathKind::RegularFile;
+  std::u16string written = target.path;
+  platform::TFileHandle file =
+      replace ? platform::CreateFileBeside(target.path, written) : platform::CreateNewFile(target.path);
+  if (file == platform::kNoFile) return kFileFailed;
+  bool done = WriteNoteText<TChar>(note.NAME,
+                                   [&](std::string_view piece) {
+                                     return platform::WriteFileBlock(file, piece.data(), piece.size());
+                                   }) &&
+              (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED)) &&
+              (!replace || platform::FlushFile(file));
+  platform::CloseFile(file);
+  done = done && (!replace || platform::ReplaceFile(written, target.path));
+  if (!done) platform::DeleteFileAt(written);
+  return done ? kFileOk : kFileFailed;
 }
 
 }  // namespace
 
-void TrackDownloadOperation(TWalkState& walk, int startOrEnd, int operation) {
-  if (operation != kOperationGetSingle && operation != kOperationGetMultiple) return;
-  if (startOrEnd == kStatusStart) {
-    walk.SavedGetDepth = walk.FolderDepth;
-    walk.DownloadIndex.emplace();
-  } else if (startOrEnd == kStatusEnd) {
-    walk.FolderDepth = walk.SavedGetDepth;
-    ReturnToRoot(walk);
-    walk.DownloadIndex.reset();
+void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
+  if (!DownloadsNotes(operation)) return;
+  if (startOrEnd == kStatusStart) StartDownloadOperation(source);
+  else if (startOrEnd == kStatusEnd) EndDownloadOperation(source);
+}
+
+// The notes file stays open while the local file is written: its sharing
+// then keeps a download from ever writing over the notes file itself. A
+// place that no longer holds its note has the tree read afresh, once.
+template <typename TChar>
+TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
+                         std::basic_string_view<TChar> localName, int copyFlags) {
+  std::shared_ptr<TNotesModel> model = CurrentModel(source);
+  TLocalTarget target;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) model = ReadModelAfresh(source);
+    std::optional<std::uint32_t> note = model ? FindNote(*model, remoteName) : std::nullopt;
+    if (!note) return kFileFailed;
+    if (attempt == 0) {
+      TFileResult checked = CheckTarget(localName, copyFlags, target);
+      if (checked != kFileOk) return checked;
+    }
+    platform::TFileHandle notes = UseNotesFile(source);
+    std::optional<TOperaNoteEntry> record = ReadNote(notes, *model, *note);
+    TFileResult result = record ? WriteLocalFile<TChar>(*record, target) : kFileFailed;
+    DoneWithNotes(source, notes);
+    if (record) return result;
   }
+  return kFileFailed;
 }
 
-template <typename TChar>
-TFileResult DownloadNote(TWalkState& walk, TTextView<TChar> remoteName, const TText<TChar>& localName,
-                         int copyFlags) {
-  // The notes file stays open while the local file is written: its sharing
-  // mode then keeps a download from ever writing onto the notes file itself.
-  TOperaNoteEntry note;
-  TRemoteName<TChar> remote = SplitRemoteName(remoteName);
-  bool found = (walk.DownloadIndex && ReadIndexedNote(walk, remote, note)) || FindNote(walk, remote, note);
-  TFileResult result = found ? SaveNote<TChar>(note, localName, copyFlags) : kFileFailed;
-  CloseNotes(walk);
-  return result;
-}
-
-template TFileResult DownloadNote<char>(TWalkState&, std::string_view, const std::string&, int);
-template TFileResult DownloadNote<char16_t>(TWalkState&, std::u16string_view, const std::u16string&, int);
-
-std::string NoteFileText(const TOperaNoteEntry& note) { return NoteBodyText(note).append(kFileEnd); }
-
-std::string NoteFileTextW(const TOperaNoteEntry& note) {
-  std::u16string body = NoteBodyTextW(note);
-  if (platform::AnsiToWide(platform::WideToAnsi(body)) == body) return NoteFileText(note);  // nothing lost
-  return std::string(kUtf8ByteOrderMark).append(EncodeUtf8(body)).append(kFileEnd);
-}
-
-template <typename TChar>
-bool WriteNoteFile(const std::string& text, const TText<TChar>& localName) {
-  platform::TFileHandle file = platform::CreateFileForWriting(localName);
-  if (file == platform::kNoFile) return false;
-  bool written = platform::WriteFileBlock(file, text.data(), text.size());
-  platform::CloseFile(file);
-  if (!written) platform::DeleteFileAt(localName);
-  return written;
-}
-
-template bool WriteNoteFile<char>(const std::string&, const std::string&);
-template bool WriteNoteFile<char16_t>(const std::string&, const std::u16string&);
+template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int);
+template TFileResult DownloadNote<char16_t>(TNotesSource&, std::u16string_view, std::u16string_view, int);

@@ -1,15 +1,17 @@
-// Find records: how a folder or a note appears to the host in a listing,
-// through the ANSI entry points (TFindData) or the Unicode ones (TFindDataW).
+// Find records: how an entry of the tree appears to the host in a listing.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Types/plugin_types.h"
-#include "tag_types/records.h"
 
-// A directory under the folder's shown name, dated by its creation stamp.
-void MakeFolderFindData(const TOperaNoteDir& folder, TFindData& record);
-void MakeFolderFindData(const TOperaNoteDir& folder, TFindDataW& record);
+// A folder is a directory, a note a file with its ID in the size field; both
+// carry their creation date in all three times, or the host's "no date".
+// `shownName` is cut to the record's capacity; every other field is zero.
+template <typename TChar>
+void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataAs<TChar>& record);
 
-// A file under the note's shown name, dated by its creation stamp, with the
-// note's ID in the size field.
-void MakeNoteFindData(const TOperaNoteEntry& note, TFindData& record);
-void MakeNoteFindData(const TOperaNoteEntry& note, TFindDataW& record);
+// A creation stamp (Unix seconds) as FILETIME ticks; 0 gives the host's "no date".
+std::uint64_t FileTimeTicks(std::uint32_t created);

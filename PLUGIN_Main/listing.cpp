@@ -1,83 +1,57 @@
-// Folder listing: a cursor over the open notes file that hands the host one
-// entry of a folder per call.
+// Folder listings: cursors over the model.
 #include "PLUGIN_Main/listing.h"
 
 #include "PLUGIN_Main/find_data.h"
+#include "PLUGIN_Main/shown_entries.h"
 
 namespace {
 
-// Fills `record` from the entry on the line in hand. A folder is entered, so
-// that the walk stands inside the folder it has just returned.
-template <typename TRecord>
-bool TakeEntry(TWalkState& walk, TRecord& record) {
-  if (walk.CurrentLine == kFolderLine) {
-    TOperaNoteDir folder;
-    if (!EnterFolder(walk, folder)) return false;
-    MakeFolderFindData(folder, record);
-  } else {
-    TOperaNoteEntry note;
-    if (!ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note)) return false;
-    MakeNoteFindData(note, record);
-  }
+// A host that never ends its listings cannot make them pile up without bound.
+constexpr std::size_t kMostOpenListings = 4096;
+
+template <typename TChar>
+bool HandOutNext(TListing& listing, TFindDataAs<TChar>& record) {
+  TNotesModel& model = *listing.model;
+  const std::vector<std::uint32_t>& entries = model.entries[listing.folder].children;
+  if (listing.next >= entries.size()) return false;
+  std::uint32_t entry = entries[listing.next++];
+  MakeFindData<TChar>(model.entries[entry], ShownName<TChar>(model, entry), record);
   return true;
 }
 
-template <typename TRecord>
-bool ListFirstEntry(TWalkState& walk, TRecord& record) {
-  walk.ListingDepth = walk.FolderDepth;
-  switch (ScanToNextEntry(walk)) {
-    case TEntryScan::Entry:
-      return TakeEntry(walk, record);
-    case TEntryScan::FolderEnd:  // an empty folder
-      LeaveFolder(walk);
-      return false;
-    case TEntryScan::FileEnd:
-      break;
-  }
-  return false;
-}
-
-// Compares in the form the listing was started with.
-bool StepBackIntoListedFolder(TWalkState& walk) {
-  if (walk.ListingIsWide) return StepOutOfSubfolder<char16_t>(walk, walk.ListingPathW, walk.ListingDepth);
-  return StepOutOfSubfolder<char>(walk, walk.ListingPath, walk.ListingDepth);
-}
-
-// The end, once reported, stays the end: after a malformed entry the walk
-// would otherwise go on to the entries behind it.
-template <typename TRecord>
-bool ListNextEntry(TWalkState& walk, TRecord& record) {
-  if (walk.ListingEnded || AtEndOfFile(walk.NotesFile)) return false;
-  walk.ListingEnded =
-      !(StepBackIntoListedFolder(walk) && ScanToNextEntry(walk) == TEntryScan::Entry && TakeEntry(walk, record));
-  return !walk.ListingEnded;
+std::uintptr_t Keep(TListings& listings, TListing listing) {
+  if (listings.open.size() >= kMostOpenListings) listings.open.erase(listings.open.begin());
+  std::uintptr_t handle = ++listings.lastHandle;
+  if (handle == static_cast<std::uintptr_t>(-1)) handle = listings.lastHandle = 1;
+  listings.open[handle] = std::move(listing);
+  return handle;
 }
 
 }  // namespace
 
 template <typename TChar>
-bool StartListing(TWalkState& walk, std::basic_string_view<TChar> path, TFindDataAs<TChar>& record) {
-  ReturnToRoot(walk);
-  walk.ListingIsWide = std::is_same_v<TChar, char16_t>;
-  walk.ListingPath.clear();
-  walk.ListingPathW.clear();
-  if constexpr (std::is_same_v<TChar, char>) walk.ListingPath = path;
-  else walk.ListingPathW = path;
-  walk.ListingEnded = false;
-  bool listed = OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine) &&
-                WalkToFolder(walk, path) && ListFirstEntry(walk, record);
-  if (!listed) CloseNotes(walk);
-  return listed;
+std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
+                                           std::basic_string_view<TChar> path, TFindDataAs<TChar>& record) {
+  ReleaseNotesFile(source);
+  TListing listing{CurrentModel(source)};
+  if (!listing.model) return std::nullopt;
+  std::optional<std::uint32_t> folder = FindEntry(*listing.model, path);
+  if (!folder || !listing.model->entries[*folder].folder) return std::nullopt;
+  listing.folder = *folder;
+  if (!HandOutNext<TChar>(listing, record)) return std::nullopt;
+  return Keep(listings, std::move(listing));
 }
 
-template bool StartListing<char>(TWalkState&, std::string_view, TFindData&);
-template bool StartListing<char16_t>(TWalkState&, std::u16string_view, TFindDataW&);
-
-bool ContinueListing(TWalkState& walk, TFindData& record) { return ListNextEntry(walk, record); }
-bool ContinueListing(TWalkState& walk, TFindDataW& record) { return ListNextEntry(walk, record); }
-
-void EndListing(TWalkState& walk) {
-  CloseNotes(walk);
-  walk.FolderDepth = 0;
-  ReturnToRoot(walk);
+template <typename TChar>
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataAs<TChar>& record) {
+  auto found = listings.open.find(handle);
+  return found != listings.open.end() && HandOutNext<TChar>(found->second, record);
 }
+
+void EndListing(TListings& listings, std::uintptr_t handle) { listings.open.erase(handle); }
+
+template std::optional<std::uintptr_t> StartListing<char>(TNotesSource&, TListings&, std::string_view, TFindData&);
+template std::optional<std::uintptr_t> StartListing<char16_t>(TNotesSource&, TListings&, std::u16string_view,
+                                                              TFindDataW&);
+template bool ContinueListing<char>(TListings&, std::uintptr_t, TFindData&);
+template bool ContinueListing<char16_t>(TListings&, std::uintptr_t, TFindDataW&);

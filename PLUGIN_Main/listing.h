@@ -1,24 +1,40 @@
-// Folder listing: a cursor over the open notes file that hands the host one
-// entry of a folder per call. Only one listing is in progress at a time; its
-// state is the walk state. A listing started through the ANSI or the Unicode
-// entry points may be continued through either.
+// Folder listings: each is a cursor of its own over a folder of the model it
+// started on, so that any number may be open and interleaved, and none holds
+// the notes file open. A listing started through either set of entry points
+// may be continued through either.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 
-#include "PLUGIN_Main/walk.h"
+#include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Types/plugin_types.h"
 
-// Opens the notes file, walks to the folder `path` and fills `record` with its
-// first entry. False when there is nothing to list: no notes file, no such
-// folder, or an empty one; the notes file is then closed.
+struct TListing {
+  std::shared_ptr<TNotesModel> model;  // the tree as it was when the listing started
+  std::uint32_t folder = kRootEntry;
+  std::size_t next = 0;                // the folder's next entry to hand out
+};
+
+// The open listings by their handles (never 0, never the host's failure value).
+struct TListings {
+  std::map<std::uintptr_t, TListing> open;
+  std::uintptr_t lastHandle = 0;
+};
+
+// Fills `record` with the first entry of the folder at `path` and returns the
+// listing's handle; nothing when there is nothing to list (no notes file, no
+// such folder, or an empty one).
 template <typename TChar>
-bool StartListing(TWalkState& walk, std::basic_string_view<TChar> path, TFindDataAs<TChar>& record);
+std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
+                                           std::basic_string_view<TChar> path, TFindDataAs<TChar>& record);
 
-// Fills `record` with the listed folder's next entry; false at its end, and
-// on every call after that.
-bool ContinueListing(TWalkState& walk, TFindData& record);
-bool ContinueListing(TWalkState& walk, TFindDataW& record);
+// Fills `record` with the listing's next entry; false at the folder's end,
+// and for a handle that is not open.
+template <typename TChar>
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataAs<TChar>& record);
 
-// Closes the notes file and puts the walk back at the root.
-void EndListing(TWalkState& walk);
+void EndListing(TListings& listings, std::uintptr_t handle);

@@ -1,24 +1,23 @@
-// The properties box of a note.
+// The properties box of a note, and the notes the host opens itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "PLUGIN_Main/walk.h"
-#include "platform/platform.h"
+#include "PLUGIN_Main/notes_source.h"
 
 // The caption of the properties box ("Bookmark properties").
 inline constexpr std::u16string_view kPropertiesCaption = u"Параметры закладки";
 inline constexpr unsigned kPropertiesBoxStyle = 0;  // an OK button, no icon
 
-// Walks the whole notes file and shows one box, owned by `owner`, for each
-// note whose path (folder path, "\", shown name) is `remoteName`. TChar is
-// char for an ANSI name, char16_t for a UTF-16 one.
+// The text of the box for the note `remoteName` names: its name (as shown,
+// without the extension), ID, URL when it has one, and its creation time in
+// local time when it has one. Name and URL are those of TChar's host form.
+// Nothing when the name is no note's.
 template <typename TChar>
-void ShowNoteProperties(TWalkState& walk, std::basic_string_view<TChar> remoteName, platform::TWindow owner);
+std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basic_string_view<TChar> remoteName);
 
-// The text of the box: the note's name, ID, URL when it has one, and its
-// creation time in local time when it has one. The name and URL are those
-// that the entry points of TChar's form show.
+// True when `remoteName` names a note.
 template <typename TChar>
-std::u16string FormatNoteProperties(const TOperaNoteEntry& note);
+bool IsNote(TNotesSource& source, std::basic_string_view<TChar> remoteName);

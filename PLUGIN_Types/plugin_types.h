@@ -23,7 +23,6 @@ inline constexpr DWORD kDirectoryAttribute = 0x10;
 inline constexpr FILETIME kNoDate = {0xFFFFFFFEu, 0xFFFFFFFFu};
 
 // Results of FsFindFirst and FsFindNext.
-inline const HANDLE kListingHandle = nullptr;  // the plugin keeps no per-listing data
 inline const HANDLE kNoListing = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 inline constexpr BOOL kEntryFilled = -1;
 inline constexpr BOOL kNoMoreEntries = 0;
@@ -43,6 +42,10 @@ enum TFileResult : int {
   kFileFailed = -1,  // the plugin's own failure result
 };
 
+// Results of FsExecuteFile.
+inline constexpr int kExecuteDone = 0;
+inline constexpr int kExecuteYourself = -1;  // the host downloads the file and opens it itself
+
 // Copy flags passed to FsGetFile.
 inline constexpr int kCopyOverwrite = 1;
 inline constexpr int kCopyResume = 2;
@@ -55,10 +58,19 @@ inline constexpr int kStatusStart = 0;
 inline constexpr int kStatusEnd = 1;
 inline constexpr int kOperationGetSingle = 2;
 inline constexpr int kOperationGetMultiple = 3;
+inline constexpr int kOperationSearchText = 14;
+inline constexpr int kOperationGetMultipleInThread = 19;
 
-// FsContentGetSupportedField field types.
-inline constexpr int kFieldTypeNone = 0;
+// Content fields: the types FsContentGetSupportedField declares and
+// FsContentGetValue returns, and the results for no value.
+inline constexpr int kFieldTypeNone = 0;  // no more fields
+inline constexpr int kFieldTypeNumeric32 = 1;
 inline constexpr int kFieldTypeText = 8;
+inline constexpr int kFieldTypeDateTime = 10;  // a FILETIME, UTC
+inline constexpr int kFieldTypeWideText = 11;  // returned by FsContentGetValueW for a text field
+inline constexpr int kFieldNoSuchField = -1;
+inline constexpr int kFieldFileError = -2;
+inline constexpr int kFieldEmpty = -3;
 
 // What the host tells FsGetFile of the remote file; the plugin does not read it.
 struct TRemoteInfo {

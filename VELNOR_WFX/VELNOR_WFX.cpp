@@ -1,25 +1,23 @@
 // The entry points the file manager calls. Each one is a thin shell around a
-// routine of PLUGIN_Main: it checks its arguments, runs the routine on the
-// plugin's walk state and turns every failure, exceptions included, into the
-// result the host expects.
+// routine of PLUGIN_Main: it takes the host's arguments, runs the routine on
+// the plugin's state under its lock, and turns every failure, exceptions
+// included, into the result the host expects. The ANSI and the Unicode entry
+// points share one implementation each, written on the host's character type.
 #include "VELNOR_WFX/VELNOR_WFX.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "PLUGIN_Main/content_fields.h"
 #include "PLUGIN_Main/download.h"
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/properties.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
-#include "tag_types/characters.h"
-
-// Built before any other static object, so that the start-up at load finds
-// it ready whatever order the linker gives the rest.
-__attribute__((init_priority(101))) TWalkState Walk;
 
 namespace {
 
@@ -27,9 +25,8 @@ constexpr std::string_view kDefaultRootName = "Velnor";
 constexpr std::u16string_view kInstalledText = u"Installation succeful";
 constexpr std::u16string_view kInstalledCaption = u"Information";
 constexpr unsigned kInstalledBoxStyle = 0x40;  // an information icon and an OK button
-template <typename TChar>
-constexpr TChar kPropertiesVerbAs[] = {'p', 'r', 'o', 'p', 'e', 'r', 't', 'i', 'e', 's', 0};
-constexpr std::string_view kContentFieldName = "test";
+constexpr std::string_view kOpenVerb = "open";
+constexpr std::string_view kPropertiesVerb = "properties";
 
 // What FsInit and FsInitW hand over; kept, never called.
 struct THostLink {
@@ -43,105 +40,137 @@ struct THostLink {
 };
 THostLink Host;
 
-// Runs `body`; an exception becomes `failure` so that none reaches the host.
+// Runs `body` on the plugin's state under its lock; an exception becomes
+// `failure`, so that none reaches the host.
 template <typename TResult, typename TBody>
 TResult Guarded(TResult failure, TBody body) {
   try {
-    return body();
+    TPluginState& state = PluginState();
+    std::lock_guard lock(state.lock);
+    return body(state);
   } catch (...) {
     return failure;
   }
 }
 
-// Copies `text` into a host buffer of `size` bytes, cut to fit, zero-terminated.
-void CopyToBuffer(std::string_view text, char* buffer, int size) {
-  if (buffer == nullptr || size < 1) return;
-  std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-}
+// The plugin's character type for a host's: char for ANSI, char16_t for the
+// host's UTF-16 units.
+template <typename THostChar>
+using TFormOf = std::conditional_t<std::is_same_v<THostChar, char>, char, char16_t>;
 
-// A zero-terminated string from the host, ANSI or UTF-16.
-std::string_view HostText(const char* text) { return text; }
-
-std::u16string HostText(const TWideChar* text) {
-  std::u16string copy;
-  for (; *text != 0; ++text) copy += static_cast<char16_t>(*text);
+// A zero-terminated string from the host in the plugin's form.
+template <typename THostChar>
+std::basic_string<TFormOf<THostChar>> HostText(const THostChar* text) {
+  std::basic_string<TFormOf<THostChar>> copy;
+  for (; *text != 0; ++text) copy += static_cast<TFormOf<THostChar>>(*text);
   return copy;
 }
 
-// A remote path from the host in the plugin's own form, with "\" between
-// folders whatever separator the host uses ("/" on Linux).
-std::string RemotePath(const char* path) {
-  std::string own(path);
-  if (platform::kHostPathSeparator == '\\') return own;
-  for (std::size_t at = 0; at < own.size(); at += CharacterLength(own, at)) {
-    if (own[at] == platform::kHostPathSeparator) own[at] = '\\';
-  }
-  return own;
+template <typename TChar>
+bool IsVerb(const std::basic_string<TChar>& verb, std::string_view known) {
+  return std::equal(verb.begin(), verb.end(), known.begin(), known.end(),
+                    [](TChar unit, char ascii) { return unit == static_cast<TChar>(ascii); });
 }
 
-std::u16string RemotePath(const TWideChar* path) {
-  std::u16string own = HostText(path);
-  std::replace(own.begin(), own.end(), static_cast<char16_t>(platform::kHostPathSeparator), u'\\');
-  return own;
-}
-
+// Copies `text` into a host buffer of `size` units, cut to fit, zero-terminated.
 template <typename THostChar>
-using TFormOf = std::conditional_t<std::is_same_v<THostChar, char>, char, char16_t>;
+void CopyToBuffer(std::string_view text, THostChar* buffer, int size) {
+  if (buffer == nullptr || size < 1) return;
+  std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::copy_n(text.begin(), length, buffer);
+  buffer[length] = 0;
+}
+
+HANDLE AsHandle(std::uintptr_t listing) { return reinterpret_cast<HANDLE>(listing); }
+std::uintptr_t AsListing(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 template <typename THostChar, typename TRecord>
 HANDLE FindFirst(const THostChar* path, TRecord* findData) {
   using TChar = TFormOf<THostChar>;
-  bool listed = Guarded(false, [&] {
-    return path && findData && StartListing<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(path)), *findData);
+  std::optional<std::uintptr_t> listing = Guarded(std::optional<std::uintptr_t>(), [&](TPluginState& state) {
+    if (!path || !findData) return std::optional<std::uintptr_t>();
+    std::basic_string<TChar> folder = HostText(path);
+    return StartListing<TChar>(state.notes, state.listings, folder, *findData);
   });
-  if (listed) return kListingHandle;
-  CloseNotes(Walk);
+  if (listing) return AsHandle(*listing);
   platform::SetLastErrorCode(kErrorNoMoreFiles);
   return kNoListing;
 }
 
-template <typename TRecord>
-BOOL FindNext(TRecord* findData) {
-  bool filled = Guarded(false, [&] { return findData && ContinueListing(Walk, *findData); });
+template <typename TChar, typename TRecord>
+BOOL FindNext(HANDLE handle, TRecord* findData) {
+  bool filled = Guarded(false, [&](TPluginState& state) {
+    return findData && ContinueListing<TChar>(state.listings, AsListing(handle), *findData);
+  });
   return filled ? kEntryFilled : kNoMoreEntries;
 }
 
 template <typename THostChar>
 int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFlags) {
   using TChar = TFormOf<THostChar>;
-  TFileResult result = Guarded(kFileFailed, [&] {
+  TFileResult result = Guarded(kFileFailed, [&](TPluginState& state) {
     if (!remoteName || !localName) return kFileFailed;
-    return DownloadNote<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(remoteName)),
-                               std::basic_string<TChar>(HostText(localName)), copyFlags);
+    std::basic_string<TChar> remote = HostText(remoteName), local = HostText(localName);
+    return DownloadNote<TChar>(state.notes, remote, local, copyFlags);
   });
-  if (result == kFileFailed) {
-    CloseNotes(Walk);
-    platform::SetLastErrorCode(kErrorNoMoreFiles);
-  }
+  if (result == kFileFailed) platform::SetLastErrorCode(kErrorNoMoreFiles);
   return result;
 }
 
-// "open" and every other verb but "properties" do nothing.
+// "open" on a note: the host downloads it and opens it itself. A folder it
+// enters itself. "properties" shows the note's box; the lock is not held
+// while the box is up, as the host's windows keep running meanwhile.
 template <typename THostChar>
 int ExecuteFile(HWND ownerWindow, const THostChar* remoteName, const THostChar* verb) {
   using TChar = TFormOf<THostChar>;
-  Guarded(false, [&] {
-    if (remoteName && verb && HostText(verb) == kPropertiesVerbAs<TChar>) {
-      ShowNoteProperties<TChar>(Walk, std::basic_string_view<TChar>(RemotePath(remoteName)), ownerWindow);
+  if (!remoteName || !verb) return kExecuteDone;
+  std::basic_string<TChar> remote = HostText(remoteName), verbText = HostText(verb);
+  if (IsVerb(verbText, kOpenVerb)) {
+    return Guarded(kExecuteDone, [&](TPluginState& state) {
+      return IsNote<TChar>(state.notes, remote) ? kExecuteYourself : kExecuteDone;
+    });
+  }
+  if (IsVerb(verbText, kPropertiesVerb)) {
+    std::optional<std::u16string> text = Guarded(std::optional<std::u16string>(), [&](TPluginState& state) {
+      return NotePropertiesText<TChar>(state.notes, remote);
+    });
+    try {
+      if (text) platform::ShowMessageBox(ownerWindow, *text, kPropertiesCaption, kPropertiesBoxStyle);
+    } catch (...) {
     }
-    return true;
-  });
-  CloseNotes(Walk);
-  return 0;
+  }
+  return kExecuteDone;
 }
 
 void StatusInfo(int startOrEnd, int operation) {
-  Guarded(false, [&] {
-    TrackDownloadOperation(Walk, startOrEnd, operation);
+  Guarded(false, [&](TPluginState& state) {
+    TrackOperation(state.notes, startOrEnd, operation);
     return true;
   });
+}
+
+template <typename THostChar>
+int ContentGetValue(const THostChar* remoteName, int fieldIndex, void* value, int size) {
+  using TChar = TFormOf<THostChar>;
+  return Guarded(kFieldFileError, [&](TPluginState& state) {
+    if (!remoteName) return kFieldFileError;
+    std::basic_string<TChar> remote = HostText(remoteName);
+    return ContentValue<TChar>(state.notes, remote, fieldIndex, value, size);
+  });
+}
+
+template <typename THostChar>
+BOOL ContentGetDefaultView(THostChar* contents, THostChar* headers, THostChar* widths, THostChar* options,
+                           int size) {
+  const TDefaultView& view = kDefaultView;
+  for (std::string_view part : {view.contents, view.headers, view.widths, view.options}) {
+    if (static_cast<int>(part.size()) >= size) return 0;
+  }
+  CopyToBuffer(view.contents, contents, size);
+  CopyToBuffer(view.headers, headers, size);
+  CopyToBuffer(view.widths, widths, size);
+  CopyToBuffer(view.options, options, size);
+  return 1;
 }
 
 }  // namespace
@@ -158,11 +187,11 @@ int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, T
 
 HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst(path, findData); }
 
-BOOL VELNOR_CALL FsFindNext(HANDLE, TFindData* findData) { return FindNext(findData); }
+BOOL VELNOR_CALL FsFindNext(HANDLE handle, TFindData* findData) { return FindNext<char>(handle, findData); }
 
-int VELNOR_CALL FsFindClose(HANDLE) {
-  Guarded(false, [] {
-    EndListing(Walk);
+int VELNOR_CALL FsFindClose(HANDLE handle) {
+  Guarded(false, [&](TPluginState& state) {
+    EndListing(state.listings, AsListing(handle));
     return true;
   });
   return 0;
@@ -180,13 +209,28 @@ void VELNOR_CALL FsStatusInfo(char*, int startOrEnd, int operation) { StatusInfo
 
 void VELNOR_CALL FsGetDefRootName(char* name, int size) {
   CopyToBuffer(kDefaultRootName, name, size);
-  Guarded(false, [] {
+  try {
     platform::ShowMessageBox(FindHostWindow(), kInstalledText, kInstalledCaption, kInstalledBoxStyle);
-    return true;
-  });
+  } catch (...) {
+  }
 }
 
 BOOL VELNOR_CALL FsDeleteFile(char*) { return 0; }  // the tree is read-only: nothing is ever deleted
+
+int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char* units, int size) {
+  if (fieldIndex < 0 || fieldIndex >= static_cast<int>(kContentFields.size())) return kFieldTypeNone;
+  CopyToBuffer(kContentFields[fieldIndex].name, fieldName, size);
+  CopyToBuffer("", units, size);  // no field has units
+  return kContentFields[fieldIndex].type;
+}
+
+int VELNOR_CALL FsContentGetValue(char* remoteName, int fieldIndex, int, void* value, int size, int) {
+  return ContentGetValue(remoteName, fieldIndex, value, size);
+}
+
+BOOL VELNOR_CALL FsContentGetDefaultView(char* contents, char* headers, char* widths, char* options, int size) {
+  return ContentGetDefaultView(contents, headers, widths, options, size);
+}
 
 // The Unicode entry points: the same operations on UTF-16 names and paths.
 
@@ -200,7 +244,7 @@ int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW log
 
 HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst(path, findData); }
 
-BOOL VELNOR_CALL FsFindNextW(HANDLE, TFindDataW* findData) { return FindNext(findData); }
+BOOL VELNOR_CALL FsFindNextW(HANDLE handle, TFindDataW* findData) { return FindNext<char16_t>(handle, findData); }
 
 int VELNOR_CALL FsGetFileW(TWideChar* remoteName, TWideChar* localName, int copyFlags, TRemoteInfo*) {
   return GetFile(remoteName, localName, copyFlags);
@@ -214,23 +258,26 @@ void VELNOR_CALL FsStatusInfoW(TWideChar*, int startOrEnd, int operation) { Stat
 
 BOOL VELNOR_CALL FsDeleteFileW(TWideChar*) { return 0; }
 
-int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char*, int size) {
-  if (fieldIndex != 0) return kFieldTypeNone;
-  CopyToBuffer(kContentFieldName, fieldName, size);
-  return kFieldTypeText;
+int VELNOR_CALL FsContentGetValueW(TWideChar* remoteName, int fieldIndex, int, void* value, int size, int) {
+  return ContentGetValue(remoteName, fieldIndex, value, size);
+}
+
+BOOL VELNOR_CALL FsContentGetDefaultViewW(TWideChar* contents, TWideChar* headers, TWideChar* widths,
+                                          TWideChar* options, int size) {
+  return ContentGetDefaultView(contents, headers, widths, options, size);
 }
 
 #ifndef _WIN32
 // Boxes go through the host's own message box from now on. The function is
 // copied: the host's structure need not outlive the call.
 void VELNOR_CALL ExtensionInitialize(TExtensionStartupInfo* startupInfo) {
-  Guarded(false, [&] {
+  try {
     constexpr std::size_t kNeededSize = offsetof(TExtensionStartupInfo, MessageBox) + sizeof(void*);
     if (startupInfo != nullptr && startupInfo->StructSize >= kNeededSize) {
       platform::UseHostMessageBox(startupInfo->MessageBox);
     }
-    return true;
-  });
+  } catch (...) {
+  }
 }
 #endif
 

@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kSettingsSection = "main";
 constexpr const char* kNotesKey = "notes";
-constexpr std::size_t kNotesValueBuffer = kNotesPathLimit + 1;
+constexpr std::size_t kNotesValueBuffer = 256;
+constexpr std::u16string_view kDefaultNoteExtension = u".txt";
 constexpr const char* kHostWindowClass = "TTOTAL_CMD";
 
 // Where the file name of a path starts: after its last "\" or "/".
@@ -33,7 +34,8 @@ std::string SettingsPathFor(std::string_view libraryPath) {
 
 void LoadSettings(std::string_view libraryPath) {
   std::string settingsPath = SettingsPathFor(libraryPath);
-  Walk.NotesFilePath = platform::ReadIniString(settingsPath, kSettingsSection, kNotesKey, kNotesValueBuffer);
+  ResetPluginState(platform::ReadIniString(settingsPath, kSettingsSection, kNotesKey, kNotesValueBuffer),
+                   std::u16string(kDefaultNoteExtension));
 }
 
 void* FindHostWindow() { return platform::FindTopLevelWindow(kHostWindowClass); }
@@ -44,15 +46,13 @@ void OnLibraryLoad() {
   try {
     LoadSettings(platform::ModulePath());
   } catch (...) {
-    Walk.NotesFilePath.clear();
   }
 }
 
-// Releases the walk's texts, and a notes file that a listing left open.
+// Releases the model, the listings and a notes file held open.
 void OnLibraryUnload() {
   try {
-    CloseNotes(Walk);
-    Walk = TWalkState{};
+    ResetPluginState({}, {});
   } catch (...) {
   }
 }

@@ -10,18 +10,15 @@
 
 namespace platform {
 
-// --- Files ---
+// --- The notes file: read only, in large blocks ---
 
 using TFileHandle = std::intptr_t;
 inline constexpr TFileHandle kNoFile = -1;
 
-// Opens an existing file for reading. Other programs may read it while it is
-// open, but not write it. Returns kNoFile on failure.
+// Opens an existing regular file for reading (a path in UTF-8). Other programs
+// may read it while it is open, but not write it. kNoFile on failure, and for
+// anything that is not a regular disk file (a device, a pipe, a folder).
 TFileHandle OpenFileForReading(const std::string& path);
-
-// Creates a file for writing, replacing one of that name. Other programs may
-// read it while it is open, but not write or delete it. kNoFile on failure.
-TFileHandle CreateFileForWriting(const std::string& path);
 
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
@@ -29,35 +26,82 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 // Moves the read position to `offset` bytes from the start.
 bool SeekFile(TFileHandle file, std::uint64_t offset);
 
-// What tells one version of a file from the next: its size and the time of
-// its last change.
+// What tells one version of a file from the next without reading it: its
+// size and times, and where the platform gives them cheaply, its identity.
+// The stamp of a path and that of an open handle of the same file are equal.
 struct TFileStamp {
   std::uint64_t size = 0;
   std::uint64_t modified = 0;
+  std::uint64_t changed = 0;  // a second time the platform keeps (status change, or creation)
+  std::uint64_t device = 0;
+  std::uint64_t fileIndex = 0;
   bool operator==(const TFileStamp&) const = default;
 };
+bool FileStampAt(const std::string& path, TFileStamp& stamp);
 bool FileStampOf(TFileHandle file, TFileStamp& stamp);
 
-// Writes all `size` bytes; false when that fails.
-bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size);
+// Opens and bytes read through OpenFileForReading and ReadFileBlock since the
+// library was loaded: tests prove with them what an operation reads.
+struct TReadCounts {
+  std::uint64_t opens = 0;
+  std::uint64_t bytes = 0;
+};
+TReadCounts ReadCounts();
 
 // Closes a file; kNoFile is ignored.
 void CloseFile(TFileHandle file);
 
-// True when something (a file or a folder) exists at `path`.
-bool PathExists(const std::string& path);
-
-bool DeleteFileAt(const std::string& path);
-
-// The same for paths in UTF-16, which reach every file whatever the ANSI code
-// page holds.
-TFileHandle CreateFileForWriting(const std::u16string& path);
-bool PathExists(const std::u16string& path);
-bool DeleteFileAt(const std::u16string& path);
-
 // Files this layer has opened and not yet closed. Checks use it to prove that
 // no operation leaves a handle behind.
 std::size_t OpenFileCount();
+
+// --- Local files that downloads write (paths in UTF-16 reach every file) ---
+
+enum class TPathKind { Missing, RegularFile, Other };
+
+// What stands at `path`: nothing, a regular file, or anything else (a folder,
+// a device, a pipe).
+TPathKind PathKindAt(const std::u16string& path);
+
+// Creates a new regular file for writing; fails when anything exists at
+// `path` already, and when what was opened is not a regular disk file. Other
+// programs may read it while it is open, but not write or delete it.
+TFileHandle CreateNewFile(const std::u16string& path);
+
+// Creates a new file with a name of its own in the folder of `target`, for a
+// file that is to replace `target` once it is complete.
+TFileHandle CreateFileBeside(const std::u16string& target, std::u16string& path);
+
+// Writes all `size` bytes; false when that fails.
+bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size);
+
+// Makes sure what was written has reached the disk.
+bool FlushFile(TFileHandle file);
+
+// Sets the time of the file's last change (a Unix time, in seconds).
+bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds);
+
+// Moves a complete file over `target` in one step: `target` then holds either
+// its old bytes or all of the new ones.
+bool ReplaceFile(const std::u16string& from, const std::u16string& target);
+
+bool DeleteFileAt(const std::u16string& path);
+
+// --- What names a file may have here ---
+
+struct TFileNameRules {
+  bool dropsTrailingDotsAndSpaces;  // names ending in "." or " " lose them
+  bool reservesDeviceNames;         // CON, NUL, COM1 and the like name devices
+  bool ignoresCase;                 // Memo and MEMO are one file
+  std::size_t ansiLimit;            // the longest name, in bytes of the ANSI code page
+  std::size_t unicodeLimit;         // the longest name in UTF-16 units, or UTF-8 bytes...
+  bool unicodeLimitInUtf8;          // ...when this is set
+};
+const TFileNameRules& FileNameRules();
+
+// A name with case folded as the file system compares names, where it
+// ignores case; the name itself where it does not.
+std::u16string FoldedName(std::u16string_view name);
 
 // --- The calling thread's last-error value, which the host reads ---
 
@@ -132,8 +176,15 @@ std::vector<TMessageBox> TakeRecordedMessageBoxes();
 // The separator of the paths that a host passes to the plugin.
 #ifdef _WIN32
 inline constexpr char kHostPathSeparator = '\\';
+
+// The date the host takes for "no date known" (a FILETIME's 64 bits).
+inline constexpr std::uint64_t kNoDateTicks = 0xFFFFFFFFFFFFFFFEull;
 #else
 inline constexpr char kHostPathSeparator = '/';
+
+// Hosts here show a FILETIME of 0 as no date; the marker of the Windows hosts
+// stops Double Commander 1.0 with a range-check error.
+inline constexpr std::uint64_t kNoDateTicks = 0;
 
 // A host's own message box: UTF-8 texts, Windows message box flags.
 using THostMessageBox = int (*)(char* text, char* caption, long flags);

@@ -27,12 +27,15 @@ namespace platform {
 
 // --- Files ---
 
-// Windows lets no one write a file that is open with read sharing only. The
-// native build keeps the same promise for the files it has open for reading.
+// Windows lets no one write or replace a file that is open with read sharing
+// only. The native build keeps the same promise for the files it has open
+// for reading, so that a download never writes over the notes file.
 namespace {
 
 std::vector<int> readingDescriptors;
 std::atomic<std::size_t> openFiles{0};
+std::atomic<std::uint64_t> readOpens{0};
+std::atomic<std::uint64_t> bytesRead{0};
 
 bool IsOpenForReading(const struct stat& target) {
   for (int descriptor : readingDescriptors) {
@@ -43,30 +46,53 @@ bool IsOpenForReading(const struct stat& target) {
   return false;
 }
 
-}  // namespace
+bool IsOpenForReading(const std::string& path) {
+  struct stat target;
+  return ::stat(path.c_str(), &target) == 0 && IsOpenForReading(target);
+}
 
-TFileHandle OpenFileForReading(const std::string& path) {
-  if (path.empty()) return kNoFile;
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return kNoFile;
-  readingDescriptors.push_back(descriptor);
-  ++openFiles;
+TFileStamp StampOf(const struct stat& status) {
+  auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(time.tv_nsec);
+  };
+  return {static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim), nanoseconds(status.st_ctim),
+          static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+int Counted(int descriptor) {
+  if (descriptor >= 0) ++openFiles;
   return descriptor;
 }
 
-TFileHandle CreateFileForWriting(const std::string& path) {
-  struct stat target;
-  if (path.empty() || (::stat(path.c_str(), &target) == 0 && IsOpenForReading(target))) return kNoFile;
-  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// File names here are UTF-8.
+std::string Utf8Text(std::u16string_view text);
+
+}  // namespace
+
+// Opened without waiting, so that a pipe cannot hang the host; it is refused
+// right after, with every other file that is not a regular one.
+TFileHandle OpenFileForReading(const std::string& path) {
+  if (path.empty()) return kNoFile;
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return kNoFile;
-  ++openFiles;
-  return descriptor;
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(descriptor);
+    return kNoFile;
+  }
+  readingDescriptors.push_back(descriptor);
+  ++readOpens;
+  return Counted(descriptor);
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   for (;;) {
     ssize_t count = ::read(static_cast<int>(file), buffer, size);
-    if (count >= 0) return count;
+    if (count >= 0) {
+      bytesRead += static_cast<std::uint64_t>(count);
+      return count;
+    }
     if (errno != EINTR) return -1;
   }
 }
@@ -75,13 +101,51 @@ bool SeekFile(TFileHandle file, std::uint64_t offset) {
   return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
+bool FileStampAt(const std::string& path, TFileStamp& stamp) {
+  struct stat status;
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;
+  stamp = StampOf(status);
+  return true;
+}
+
 bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
   struct stat status;
   if (::fstat(static_cast<int>(file), &status) != 0) return false;
-  stamp.size = static_cast<std::uint64_t>(status.st_size);
-  stamp.modified = static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1'000'000'000u +
-                   static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
+  stamp = StampOf(status);
   return true;
+}
+
+TReadCounts ReadCounts() { return {readOpens, bytesRead}; }
+
+void CloseFile(TFileHandle file) {
+  if (file == kNoFile) return;
+  std::erase(readingDescriptors, static_cast<int>(file));
+  if (::close(static_cast<int>(file)) == 0 || errno != EBADF) --openFiles;
+}
+
+std::size_t OpenFileCount() { return openFiles; }
+
+TPathKind PathKindAt(const std::u16string& path) {
+  struct stat status;
+  if (path.empty() || ::stat(Utf8Text(path).c_str(), &status) != 0) return TPathKind::Missing;
+  return S_ISREG(status.st_mode) ? TPathKind::RegularFile : TPathKind::Other;
+}
+
+TFileHandle CreateNewFile(const std::u16string& path) {
+  if (path.empty()) return kNoFile;
+  int descriptor = ::open(Utf8Text(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  return Counted(descriptor);
+}
+
+TFileHandle CreateFileBeside(const std::u16string& target, std::u16string& path) {
+  std::u16string folder = target.substr(0, target.rfind(u'/') + 1);  // empty when there is no "/"
+  constexpr std::string_view kTemporaryName = ".velnor-XXXXXX";
+  std::string pattern = Utf8Text(folder).append(kTemporaryName);
+  int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor < 0) return kNoFile;
+  ::fchmod(descriptor, 0644);
+  path = folder + std::u16string(pattern.end() - kTemporaryName.size(), pattern.end());
+  return Counted(descriptor);
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
@@ -95,29 +159,29 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
   return true;
 }
 
-void CloseFile(TFileHandle file) {
-  if (file == kNoFile) return;
-  std::erase(readingDescriptors, static_cast<int>(file));
-  if (::close(static_cast<int>(file)) == 0 || errno != EBADF) --openFiles;
+bool FlushFile(TFileHandle file) { return ::fsync(static_cast<int>(file)) == 0; }
+
+bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(unixSeconds), 0}};
+  return ::futimens(static_cast<int>(file), times) == 0;
 }
 
-bool PathExists(const std::string& path) {
-  struct stat status;
-  return !path.empty() && ::stat(path.c_str(), &status) == 0;
+bool ReplaceFile(const std::u16string& from, const std::u16string& target) {
+  std::string targetName = Utf8Text(target);
+  if (IsOpenForReading(targetName)) return false;
+  return ::rename(Utf8Text(from).c_str(), targetName.c_str()) == 0;
 }
 
-bool DeleteFileAt(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c_str()) == 0; }
 
-// File names here are UTF-8.
-namespace {
-std::string Utf8Text(std::u16string_view text);
-}  // namespace
+// --- What names a file may have here ---
 
-TFileHandle CreateFileForWriting(const std::u16string& path) { return CreateFileForWriting(Utf8Text(path)); }
-bool PathExists(const std::u16string& path) { return PathExists(Utf8Text(path)); }
-bool DeleteFileAt(const std::u16string& path) { return DeleteFileAt(Utf8Text(path)); }
+const TFileNameRules& FileNameRules() {
+  static const TFileNameRules rules{false, false, false, 255, 255, true};
+  return rules;
+}
 
-std::size_t OpenFileCount() { return openFiles; }
+std::u16string FoldedName(std::u16string_view name) { return std::u16string(name); }
 
 // --- Last error ---
 

@@ -48,8 +48,9 @@ record $? "end-to-end tests"
 
 step "static checks of the plugin DLLs"
 exports=(FsInit FsFindFirst FsFindNext FsFindClose FsGetFile FsExecuteFile FsStatusInfo
-         FsGetDefRootName FsDeleteFile FsContentGetSupportedField
-         FsInitW FsFindFirstW FsFindNextW FsGetFileW FsExecuteFileW FsStatusInfoW FsDeleteFileW)
+         FsGetDefRootName FsDeleteFile FsContentGetSupportedField FsContentGetValue FsContentGetDefaultView
+         FsInitW FsFindFirstW FsFindNextW FsGetFileW FsExecuteFileW FsStatusInfoW FsDeleteFileW
+         FsContentGetValueW FsContentGetDefaultViewW)
 scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${exports[@]}"
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${exports[@]}"

@@ -1,99 +1,177 @@
-// Decoding of stored names and texts, and the two forms of a note's text.
+// Shown names: the title of an entry made into a file name that opens, is
+// unique in its folder and fits the file system.
 #include "tag_types/names.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "platform/platform.h"
-#include "tag_types/characters.h"
+#include "tag_types/host_form.h"
 #include "tag_types/utf.h"
 
 namespace {
 
-constexpr char kLineBreakMark = '\x02';  // stored doubled in place of a line break
-constexpr std::string_view kUnsafeInFileNames = ":/\\><*?|";
+constexpr char kLineBreakMark = '\x02';
+constexpr std::string_view kUnsafeInFileNames = ":/\\><*?|\"";
 
-// Body mode: each U+0002 pair becomes CR LF, left to right without overlap.
 template <typename TChar>
-std::basic_string<TChar> WithLineBreaks(std::basic_string_view<TChar> text) {
-  constexpr TChar kPair[] = {TChar(2), TChar(2), TChar(0)};
-  constexpr TChar kLineBreak[] = {TChar('\r'), TChar('\n'), TChar(0)};
-  std::basic_string<TChar> body;
-  body.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t pair; (pair = text.find(kPair, from)) != text.npos; from = pair + 2) {
-    body.append(text.substr(from, pair - from)).append(kLineBreak);
-  }
-  return body.append(text.substr(from));
+using TText = std::basic_string<TChar>;
+
+template <typename TChar>
+bool IsUnsafe(TChar unit) {
+  auto code = static_cast<std::make_unsigned_t<TChar>>(unit);
+  return code < 0x20 || (code < 0x80 && kUnsafeInFileNames.find(static_cast<char>(code)) != std::string_view::npos);
 }
 
-// Name mode: the first line, with characters a file name cannot hold replaced.
-// Walks whole characters, so a trail byte of a double-byte character is never
-// replaced; a NUL ends the replacing.
+// Step 2, on whole characters.
 template <typename TChar>
-std::basic_string<TChar> AsFileName(std::basic_string_view<TChar> text) {
-  std::basic_string<TChar> name(text.substr(0, text.find(TChar(kLineBreakMark))));
-  for (std::size_t at = 0; at < name.size() && name[at] != 0; at += CharacterLength(name, at)) {
-    if (name[at] < 0x80 && kUnsafeInFileNames.find(static_cast<char>(name[at])) != std::string_view::npos)
-      name[at] = TChar('_');
+void ReplaceUnsafeCharacters(TText<TChar>& name) {
+  for (std::size_t at = 0; at < name.size(); at += THostForm<TChar>::CharacterAt(name, at)) {
+    if (IsUnsafe(name[at])) name[at] = TChar('_');
   }
+}
+
+template <typename TChar>
+void DropTrailingDotsAndSpaces(TText<TChar>& name) {
+  while (!name.empty() && (name.back() == TChar('.') || name.back() == TChar(' '))) name.pop_back();
+}
+
+template <typename TChar>
+bool IsOnlyDots(const TText<TChar>& name) {
+  return !name.empty() && name.find_first_not_of(TChar('.')) == TText<TChar>::npos;
+}
+
+// Units of the device name `name` starts with (before any "." and the
+// spaces before it), or 0.
+std::size_t DeviceNameLength(std::u16string_view name) {
+  std::u16string_view part = name.substr(0, name.find(u'.'));
+  while (!part.empty() && part.back() == u' ') part.remove_suffix(1);
+  std::u16string upper;
+  for (char16_t unit : part) upper += unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+  static const std::unordered_set<std::u16string> kDevices = [] {
+    std::unordered_set<std::u16string> devices{u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+    for (std::u16string port : {u"COM", u"LPT"}) {
+      for (char16_t digit : std::u16string(u"123456789\u00B9\u00B2\u00B3")) devices.insert(port + digit);
+    }
+    return devices;
+  }();
+  return kDevices.contains(upper) ? part.size() : 0;
+}
+
+// Step 3: a "_" after a device name, so that the name is no longer one.
+template <typename TChar>
+void MakeDeviceNameSafe(TText<TChar>& name) {
+  using TForm = THostForm<TChar>;
+  constexpr std::size_t kLongestDeviceName = 8;
+  std::u16string start = TForm::ToUtf16(TText<TChar>(name.substr(0, kLongestDeviceName)));
+  std::size_t length = DeviceNameLength(start);
+  if (length > 0) name.insert(TForm::FromUtf16(start.substr(0, length)).size(), 1, TChar('_'));
+}
+
+// Steps 1 to 4: the name before it is fitted and made unique.
+template <typename TChar>
+TText<TChar> BaseName(const TNameSource& entry) {
+  using TForm = THostForm<TChar>;
+  const platform::TFileNameRules& rules = platform::FileNameRules();
+  TText<TChar> name = TForm::FromUtf16(entry.title);
+  ReplaceUnsafeCharacters(name);
+  if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
+  else if (IsOnlyDots(name)) name += TChar('_');
+  if (rules.reservesDeviceNames) MakeDeviceNameSafe(name);
+  if (name.empty()) name = TForm::FromAscii((entry.folder ? "Folder " : "Note ") + std::to_string(entry.id));
   return name;
 }
 
-// The first line of a note as stored. A U+0002 is never part of a multi-byte
-// sequence, so decoding just that line gives the same name.
-std::string_view StoredFirstLine(const TOperaNoteEntry& note) {
-  return std::string_view(note.NAME).substr(0, note.NAME.find(kLineBreakMark));
+// The longest start of `text` whose name length is at most `room`, cut
+// between characters.
+template <typename TChar>
+TText<TChar> CutToLength(const TText<TChar>& text, std::size_t room) {
+  using TForm = THostForm<TChar>;
+  if (TForm::NameLength(text) <= room) return text;
+  std::size_t end = 0, length = 0;
+  for (std::size_t next; end < text.size(); end = next) {
+    next = end + TForm::CharacterAt(text, end);
+    std::size_t characterLength = TForm::NameLength(std::basic_string_view<TChar>(text).substr(end, next - end));
+    if (length + characterLength > room) break;
+    length += characterLength;
+  }
+  return text.substr(0, end);
+}
+
+// Step 5: base, suffix and extension within the longest name.
+template <typename TChar>
+TText<TChar> Fitted(const TText<TChar>& base, const TText<TChar>& suffix, const TText<TChar>& extension) {
+  using TForm = THostForm<TChar>;
+  std::size_t limit = TForm::NameLimit(), tail = TForm::NameLength(suffix) + TForm::NameLength(extension);
+  TText<TChar> name = CutToLength(base, tail < limit ? limit - tail : 0);
+  if (platform::FileNameRules().dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
+  return name + suffix + extension;
+}
+
+// Names compared as the file system compares them.
+template <typename TChar>
+std::u16string NameKey(const TText<TChar>& name) {
+  if (platform::FileNameRules().ignoresCase) return platform::FoldedName(THostForm<TChar>::ToUtf16(name));
+  return std::u16string(name.begin(), name.end());  // each unit as it is: exact
+}
+
+template <typename TChar>
+TText<TChar> ExtensionIn(std::u16string_view extension) {
+  TText<TChar> inForm = THostForm<TChar>::FromUtf16(extension);
+  ReplaceUnsafeCharacters(inForm);
+  return inForm;
 }
 
 }  // namespace
 
-// ASCII reads the same in UTF-8 and in every ANSI code page.
-std::string DecodeName(std::string_view raw) {
-  bool ascii = std::all_of(raw.begin(), raw.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  return ascii ? std::string(raw) : platform::WideToAnsi(DecodeUtf8(raw));
+std::string_view FirstFilledLine(std::string_view stored) {
+  for (std::size_t from = 0; from < stored.size();) {
+    std::size_t end = std::min(stored.find(kLineBreakMark, from), stored.size());
+    std::string_view line = stored.substr(from, end - from);
+    if (line.find_first_not_of(' ') != std::string_view::npos) return line;
+    from = end + 1;
+  }
+  return {};
 }
 
-std::string ConvertNoteText(std::string_view text, bool bodyMode) {
-  return bodyMode ? WithLineBreaks(text) : AsFileName(text);
+std::uint32_t CountLines(std::string_view stored) {
+  if (stored.empty()) return 0;
+  std::uint32_t lines = 1;
+  for (std::size_t at = stored.find(kLineBreakMark); at != std::string_view::npos;) {
+    bool pair = at + 1 < stored.size() && stored[at + 1] == kLineBreakMark;
+    lines += pair ? 1 : 0;
+    at = stored.find(kLineBreakMark, at + (pair ? 2 : 1));
+  }
+  return lines;
 }
 
-std::string NoteDisplayName(const TOperaNoteEntry& note) {
-  return ConvertNoteText(DecodeName(StoredFirstLine(note)), false);
+std::u16string TitleOf(std::string_view storedName) { return DecodeUtf8(FirstFilledLine(storedName)); }
+
+template <typename TChar>
+std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
+                                                 std::u16string_view noteExtension) {
+  const TText<TChar> extension = ExtensionIn<TChar>(noteExtension), none;
+  std::vector<TText<TChar>> names;
+  names.reserve(entries.size());
+  std::unordered_set<std::u16string> taken;
+  std::unordered_map<std::u16string, unsigned> nextNumber;  // by the key of a name already taken
+  for (const TNameSource& entry : entries) {
+    TText<TChar> base = BaseName<TChar>(entry), name = Fitted(base, none, entry.folder ? none : extension);
+    std::u16string key = NameKey(name);
+    if (!taken.insert(key).second) {
+      unsigned& number = nextNumber.try_emplace(key, 2).first->second;
+      do {
+        TText<TChar> suffix = THostForm<TChar>::FromAscii(" (" + std::to_string(number++) + ")");
+        name = Fitted(base, suffix, entry.folder ? none : extension);
+      } while (!taken.insert(NameKey(name)).second);
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
 }
 
-std::string NoteBodyText(const TOperaNoteEntry& note) { return ConvertNoteText(DecodeName(note.NAME), true); }
+template std::vector<std::string> ShownNames<char>(const std::vector<TNameSource>&, std::u16string_view);
+template std::vector<std::u16string> ShownNames<char16_t>(const std::vector<TNameSource>&, std::u16string_view);
 
-// The cut keeps whole characters: a lead byte left alone at the end would
-// pair with the "\" that the host puts after the name in a path.
-std::string CutToShownName(std::string name) {
-  name.resize(std::min(name.size(), name.find('\0')));  // the host reads up to a NUL
-  std::size_t end = 0;
-  for (std::size_t next; end < name.size() && (next = end + CharacterLength(name, end)) <= kShownNameLimit;)
-    end = next;
-  name.resize(end);
-  return name;
-}
-
-std::string ShownFolderName(const TOperaNoteDir& folder) { return CutToShownName(DecodeName(folder.NAME)); }
-
-std::string ShownNoteName(const TOperaNoteEntry& note) { return CutToShownName(NoteDisplayName(note)); }
-
-std::u16string NoteDisplayNameW(const TOperaNoteEntry& note) {
-  return AsFileName<char16_t>(DecodeUtf8(StoredFirstLine(note)));
-}
-
-std::u16string NoteBodyTextW(const TOperaNoteEntry& note) {
-  return WithLineBreaks<char16_t>(DecodeUtf8(note.NAME));
-}
-
-std::u16string CutToShownNameW(std::u16string name) {
-  std::size_t end = std::min({name.size(), name.find(u'\0'), kShownNameLimit});
-  if (end < name.size() && (name[end] & 0xFC00) == 0xDC00) --end;  // never half a surrogate pair
-  name.resize(end);
-  return name;
-}
-
-std::u16string ShownFolderNameW(const TOperaNoteDir& folder) { return CutToShownNameW(DecodeUtf8(folder.NAME)); }
-
-std::u16string ShownNoteNameW(const TOperaNoteEntry& note) { return CutToShownNameW(NoteDisplayNameW(note)); }
+bool IsDeviceName(std::u16string_view name) { return DeviceNameLength(name) > 0; }

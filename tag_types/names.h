@@ -1,63 +1,53 @@
-// What the host sees of a record: folder names and note texts decoded from
-// UTF-8 into ANSI text (the ANSI code page of the calling thread), note
-// display names made safe as file names, and note bodies with real line
-// breaks.
+// What the host sees of an entry's name. A stored name is UTF-8; a note's
+// whole text is its NAME, with each line break stored as a U+0002 pair, and
+// its first line names it. Shown names are made so that every entry can be
+// listed, opened and copied by its name: never empty, unique in its folder,
+// and a name that every file system here can hold.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
-#include "tag_types/records.h"
+// The first line of stored text that holds anything but spaces; empty when
+// no line does.
+std::string_view FirstFilledLine(std::string_view stored);
 
-// Decodes undecoded text (UTF-8 as stored) into ANSI text. A malformed
-// sequence spoils only its own bytes, each of which becomes U+FFFD before the
-// conversion to ANSI.
-std::string DecodeName(std::string_view raw);
+// The lines of a note's stored text; 0 for an empty text.
+std::uint32_t CountLines(std::string_view stored);
 
-// Body mode: every U+0002 pair becomes CR LF. Name mode: the text is cut at
-// its first U+0002 and ":" "/" "\" ">" "<" "*" "?" "|" become "_".
-std::string ConvertNoteText(std::string_view text, bool bodyMode);
+// What an entry is named by: the first filled line of its NAME, decoded.
+std::u16string TitleOf(std::string_view storedName);
 
-// The note's first line, as a file name.
-std::string NoteDisplayName(const TOperaNoteEntry& note);
+// One entry of a folder, as its shown name is made from it.
+struct TNameSource {
+  std::u16string_view title;
+  bool folder = false;
+  std::int32_t id = 0;
+};
 
-// The note's whole text with CR LF line breaks.
-std::string NoteBodyText(const TOperaNoteEntry& note);
-
-// A file name as the host can hold it: at most kShownNameLimit bytes, cut
-// between characters (never inside a multi-byte one), and
-// nothing from a NUL on. Listings show this form, and the walk, downloads and
-// the properties box find entries by it.
-inline constexpr std::size_t kShownNameLimit = 259;
-std::string CutToShownName(std::string name);
-
-// The names under which the host shows a folder and a note, and by which it
-// asks for them again.
-std::string ShownFolderName(const TOperaNoteDir& folder);
-std::string ShownNoteName(const TOperaNoteEntry& note);
-
-// The same names in UTF-16, for the Unicode entry points: decoded from the
-// file and never converted to ANSI; cut to kShownNameLimit UTF-16 units,
-// never inside a surrogate pair.
-std::u16string NoteDisplayNameW(const TOperaNoteEntry& note);
-std::u16string CutToShownNameW(std::u16string name);
-std::u16string ShownFolderNameW(const TOperaNoteDir& folder);
-std::u16string ShownNoteNameW(const TOperaNoteEntry& note);
-
-// The note's whole text in UTF-16 with CR LF line breaks.
-std::u16string NoteBodyTextW(const TOperaNoteEntry& note);
-
-// The shown names in the form of TChar: char for ANSI, char16_t for UTF-16.
+// The shown names of one folder's entries, in their order, in the host form
+// of TChar (char: ANSI in the calling thread's code page; char16_t: UTF-16):
+//  1. the title, in that form;
+//  2. ":" "/" "\" ">" "<" "*" "?" "|", the double quote and every character
+//     below U+0020 become "_" (in ANSI, whole characters of the code page);
+//  3. where the file system drops trailing dots and spaces, they are dropped,
+//     and a device name (CON, NUL, COM1, ..., alone or before a ".") gets a
+//     "_" after it; elsewhere a name of dots only gets a "_" after it;
+//  4. an empty name becomes "Note N" or "Folder N", N being the entry's ID;
+//  5. notes get `noteExtension`, and the whole name is cut, between
+//     characters, to the longest name the file system here takes;
+//  6. an entry whose name equals that of an earlier one (folders and notes
+//     alike; without regard to case where the file system ignores it) gets
+//     " (2)", " (3)", ... before its extension, the first number that makes it
+//     unique, its title cut further when the whole would be too long.
 template <typename TChar>
-std::basic_string<TChar> ShownFolderNameAs(const TOperaNoteDir& folder) {
-  if constexpr (std::is_same_v<TChar, char>) return ShownFolderName(folder);
-  else return ShownFolderNameW(folder);
-}
+std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
+                                                 std::u16string_view noteExtension);
 
-template <typename TChar>
-std::basic_string<TChar> ShownNoteNameAs(const TOperaNoteEntry& note) {
-  if constexpr (std::is_same_v<TChar, char>) return ShownNoteName(note);
-  else return ShownNoteNameW(note);
-}
+// True when `name` is a device name of the file systems that reserve them,
+// with or without an extension: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9, CONIN$, CONOUT$, in any case.
+bool IsDeviceName(std::u16string_view name);

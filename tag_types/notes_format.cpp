@@ -43,13 +43,16 @@ std::string_view FieldValue(std::string_view line) {
 
 bool IsEntryLine(std::string_view line) { return !line.empty() && line.front() == kEntryMark; }
 
-bool SkipToFirstEntry(TTextFile& file, std::string& currentLine) {
-  currentLine = " ";
-  while (!IsEntryLine(currentLine)) {
-    if (!ReadLine(file, currentLine)) return false;
-    // Blank lines and separator entries count as header.
-    if (currentLine.empty() || currentLine == kSeparatorLine) currentLine = " ";
-    if (AtEndOfFile(file)) return false;
+bool SkipToFirstEntry(TTextFile& file, std::string_view& line) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!ReadLine(file, line)) return false;
+  if (line.starts_with(kByteOrderMark)) {
+    line.remove_prefix(kByteOrderMark.size());
+    file.lineOffset += kByteOrderMark.size();
   }
-  return true;
+  // Blank lines and separator entries count as header.
+  while (!IsEntryLine(line) || line == kSeparatorLine) {
+    if (AtEndOfFile(file) || !ReadLine(file, line)) return false;
+  }
+  return !AtEndOfFile(file);
 }

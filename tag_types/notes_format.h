@@ -45,6 +45,7 @@ std::string_view FieldValue(std::string_view line);
 bool IsEntryLine(std::string_view line);
 
 // Reads past the header (and any separator entries before the first folder or
-// note) until `currentLine` holds the first entry line. False when end of file
-// comes first, or a read fails.
-bool SkipToFirstEntry(TTextFile& file, std::string& currentLine);
+// note) until `line` holds the first entry line. A UTF-8 byte-order mark at
+// the very start of the file is not part of its first line. False when end
+// of file comes first, or a read fails.
+bool SkipToFirstEntry(TTextFile& file, std::string_view& line);

@@ -24,59 +24,51 @@ bool ParseDecimal(std::string_view text, T& value) {
   return error == std::errc() && stop == end;
 }
 
-// A stamp is stored as a 64-bit number; the records keep its low 32 bits.
-bool ParseCreated(std::string_view value, std::uint32_t& created) {
-  std::int64_t stamp = 0;
-  if (!ParseDecimal(value, stamp)) return false;
-  created = static_cast<std::uint32_t>(stamp);
-  return true;
-}
-
-template <typename TRecord, typename TParseField>
-bool ReadFieldBlock(TTextFile& file, std::string& currentLine, TRecord& rec,
-                    TParseField parseField) {
-  while (!currentLine.empty()) {
-    if (!ReadLine(file, currentLine)) return false;
-    if (!parseField(currentLine, ClassifyFieldLine(currentLine), rec)) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+std::int32_t IdValue(std::string_view value) {
+  std::int32_t id = 0;
+  return ParseDecimal(value, id) ? id : 0;
+}
+
+std::uint32_t CreatedValue(std::string_view value) {
+  std::int64_t stamp = 0;
+  return ParseDecimal(value, stamp) ? static_cast<std::uint32_t>(stamp) : 0;
+}
 
 void ClearFolderRecord(TOperaNoteDir& rec) { rec = TOperaNoteDir{}; }
 
 void ClearNoteRecord(TOperaNoteEntry& rec) { rec = TOperaNoteEntry{}; }
 
-bool ParseFolderField(std::string_view line, TTagKind kind, TOperaNoteDir& rec) {
+void ParseFolderField(std::string_view line, TTagKind kind, TOperaNoteDir& rec) {
   std::string_view value = FieldValue(line);
   switch (kind) {
-    case tgId: return ParseDecimal(value, rec.ID);
-    case tgName: rec.NAME = value; return true;
-    case tgShortName: rec.SHORT_NAME = value.substr(0, kShortNameLimit); return true;
-    case tgTrashFolder: rec.TRASH_FOLDER = value == "YES"; return true;
-    case tgCreated: return ParseCreated(value, rec.CREATED);
-    default: return true;
+    case tgId: rec.ID = IdValue(value); break;
+    case tgName: rec.NAME = value; break;
+    case tgShortName: rec.SHORT_NAME = value.substr(0, kShortNameLimit); break;
+    case tgTrashFolder: rec.TRASH_FOLDER = value == "YES"; break;
+    case tgCreated: rec.CREATED = CreatedValue(value); break;
+    default: break;
   }
 }
 
-bool ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec) {
+void ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec) {
   std::string_view value = FieldValue(line);
   switch (kind) {
-    case tgId: return ParseDecimal(value, rec.ID);
-    case tgName: rec.NAME = value; return true;
-    case tgUrl: rec.URL = value; return true;
-    case tgCreated: return ParseCreated(value, rec.CREATED);
-    default: return true;
+    case tgId: rec.ID = IdValue(value); break;
+    case tgName: rec.NAME = value; break;
+    case tgUrl: rec.URL = value; break;
+    case tgCreated: rec.CREATED = CreatedValue(value); break;
+    default: break;
   }
 }
 
-bool ReadFolderRecord(TTextFile& file, std::string& currentLine, TOperaNoteDir& rec) {
+bool ReadFolderRecord(TTextFile& file, std::string_view& line, TOperaNoteDir& rec) {
   ClearFolderRecord(rec);
-  return ReadFieldBlock(file, currentLine, rec, ParseFolderField);
+  return ReadFieldBlock(file, line, [&](std::string_view field, TTagKind kind) { ParseFolderField(field, kind, rec); });
 }
 
-bool ReadNoteRecord(TTextFile& file, std::string& currentLine, TOperaNoteEntry& rec) {
+bool ReadNoteRecord(TTextFile& file, std::string_view& line, TOperaNoteEntry& rec) {
   ClearNoteRecord(rec);
-  return ReadFieldBlock(file, currentLine, rec, ParseNoteField);
+  return ReadFieldBlock(file, line, [&](std::string_view field, TTagKind kind) { ParseNoteField(field, kind, rec); });
 }

@@ -32,13 +32,34 @@ void ClearFolderRecord(TOperaNoteDir& rec);
 void ClearNoteRecord(TOperaNoteEntry& rec);
 
 // Store the value of one field line of the given kind; kinds the record does
-// not hold are ignored. False when an ID or CREATED value is not a decimal
-// number in range: the calling operation must then fail.
-bool ParseFolderField(std::string_view line, TTagKind kind, TOperaNoteDir& rec);
-bool ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec);
+// not hold are ignored. A damaged ID or CREATED costs that value only (see
+// IdValue and CreatedValue).
+void ParseFolderField(std::string_view line, TTagKind kind, TOperaNoteDir& rec);
+void ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec);
 
-// Called with `currentLine` on the entry's opening line; read the field block
-// up to and including the empty line that ends it (or end of file), so that
-// `currentLine` is empty on success. False on a read error or a bad number.
-bool ReadFolderRecord(TTextFile& file, std::string& currentLine, TOperaNoteDir& rec);
-bool ReadNoteRecord(TTextFile& file, std::string& currentLine, TOperaNoteEntry& rec);
+// Reads an entry's field block, from the line after its opening line, and
+// hands every field line to `takeField(line, kind)`. The block ends at an
+// empty line, which is consumed, or at a line that opens an entry or closes a
+// folder, which is left in `line` as the next line to handle: an entry always
+// starts at its own line, even when the empty line before it is missing.
+// False on a read error.
+template <typename TTakeField>
+bool ReadFieldBlock(TTextFile& file, std::string_view& line, TTakeField takeField) {
+  for (;;) {
+    if (!ReadLine(file, line)) return false;
+    if (line.empty() || IsEntryLine(line) || line == kFolderEndLine) return true;
+    takeField(line, ClassifyFieldLine(line));
+  }
+}
+
+// Called with `line` on the entry's opening line; read the field block (see
+// ReadFieldBlock). False on a read error.
+bool ReadFolderRecord(TTextFile& file, std::string_view& line, TOperaNoteDir& rec);
+bool ReadNoteRecord(TTextFile& file, std::string_view& line, TOperaNoteEntry& rec);
+
+// ID and CREATED values as the notes file stores them: decimal numbers with
+// an optional sign and blanks around. An ID that is no such number in the
+// signed 32-bit range is 0; a CREATED that is none is 0, no date; a CREATED
+// keeps the low 32 bits of its signed 64-bit value.
+std::int32_t IdValue(std::string_view value);
+std::uint32_t CreatedValue(std::string_view value);

@@ -8,34 +8,24 @@ namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+// A lead byte: how many continuation bytes follow it, and the range the
+// first of them must lie in, so that no overlong form, surrogate or value
+// past U+10FFFF is ever decoded. Zero for a byte that cannot lead.
+struct TLead {
+  int continuations;
+  unsigned char firstLowest;
+  unsigned char firstHighest;
+};
 
-// Continuation bytes a lead byte takes: one when its bit 0x20 is clear, three
-// for the four-byte leads 0xF0-0xF7, two otherwise. Bytes 0x80-0xBF count as
-// leads too, and overlong forms are accepted as they decode.
-int ContinuationsWanted(unsigned char lead) {
-  if ((lead & 0x20) == 0) return 1;
-  return lead >= 0xF0 && lead <= 0xF7 ? 3 : 2;
-}
-
-// Continuation bytes that follow position `at`, at most `wanted`.
-int ContinuationsPresent(std::string_view bytes, std::size_t at, int wanted) {
-  int present = 0;
-  while (present < wanted && at + 1 + present < bytes.size() &&
-         IsContinuation(static_cast<unsigned char>(bytes[at + 1 + present])))
-    ++present;
-  return present;
-}
-
-std::uint32_t DecodeSequence(std::string_view bytes, std::size_t at, int continuations) {
-  auto byteAt = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-  if (continuations == 3) {
-    return (byteAt(at) & 0x07) << 18 | (byteAt(at + 1) & 0x3F) << 12 | (byteAt(at + 2) & 0x3F) << 6 |
-           (byteAt(at + 3) & 0x3F);
-  }
-  std::uint32_t value = byteAt(at) & 0x3F;
-  for (int i = 1; i <= continuations; ++i) value = value << 6 | (byteAt(at + i) & 0x3F);
-  return continuations == 2 ? value & 0xFFFF : value;  // three-byte forms keep their low 16 bits
+TLead LeadOf(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
+  if (byte == 0xE0) return {2, 0xA0, 0xBF};
+  if (byte == 0xED) return {2, 0x80, 0x9F};
+  if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF};
+  if (byte == 0xF0) return {3, 0x90, 0xBF};
+  if (byte == 0xF4) return {3, 0x80, 0x8F};
+  if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF};
+  return {0, 0, 0};
 }
 
 void AppendCodePoint(std::u16string& wide, std::uint32_t codePoint) {
@@ -48,32 +38,42 @@ void AppendCodePoint(std::u16string& wide, std::uint32_t codePoint) {
   }
 }
 
+// Decodes the sequence that starts at `at` and returns the bytes it took:
+// all of it, or the maximal ill-formed part of it, which becomes one U+FFFD.
+std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16string& wide) {
+  auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  TLead lead = LeadOf(byteAt(at));
+  std::uint32_t codePoint = byteAt(at) & (0x3F >> lead.continuations);
+  std::size_t taken = 1;
+  for (int i = 0; i < lead.continuations; ++i, ++taken) {
+    unsigned char lowest = i == 0 ? lead.firstLowest : 0x80, highest = i == 0 ? lead.firstHighest : 0xBF;
+    if (at + taken >= bytes.size() || byteAt(at + taken) < lowest || byteAt(at + taken) > highest) {
+      wide.push_back(kReplacementCharacter);
+      return taken;
+    }
+    codePoint = codePoint << 6 | (byteAt(at + taken) & 0x3F);
+  }
+  if (lead.continuations == 0) wide.push_back(kReplacementCharacter);
+  else AppendCodePoint(wide, codePoint);
+  return taken;
+}
+
 }  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string wide;
   wide.reserve(bytes.size());
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      wide.push_back(lead);
+  for (std::size_t at = 0; at < bytes.size();) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      wide.push_back(byte);
       ++at;
-      continue;
-    }
-    int wanted = ContinuationsWanted(lead);
-    int present = ContinuationsPresent(bytes, at, wanted);
-    std::uint32_t codePoint = present == wanted ? DecodeSequence(bytes, at, wanted) : 0x110000;
-    if (codePoint > 0x10FFFF) {
-      wide.append(static_cast<std::size_t>(present) + 1, kReplacementCharacter);
     } else {
-      AppendCodePoint(wide, codePoint);
+      at += DecodeSequence(bytes, at, wide);
     }
-    at += static_cast<std::size_t>(present) + 1;
   }
   return wide;
 }
-
 
 std::string EncodeUtf8(std::u16string_view wide) {
   std::string bytes;

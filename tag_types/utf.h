@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-// Decodes stored text. Bytes below 0x80 are characters; every other byte
-// starts a sequence: one continuation byte when its bit 0x20 is clear, three
-// for 0xF0-0xF7 (a character beyond U+FFFF, as a surrogate pair), two
-// otherwise, keeping the low 16 bits. Overlong forms decode as they stand. A
-// sequence cut short, or beyond U+10FFFF, becomes one U+FFFD per byte.
+// Decodes stored text as the Unicode Standard recommends (and the WHATWG
+// encoding standard does): a character beyond U+FFFF becomes a surrogate
+// pair, and each maximal ill-formed part (an overlong form, an encoded
+// surrogate, a value past U+10FFFF, a byte F5 to FF or a lone continuation
+// byte, a sequence cut short) becomes one U+FFFD.
 std::u16string DecodeUtf8(std::string_view bytes);
 
 // Encodes UTF-16 as UTF-8; half a surrogate pair becomes U+FFFD.

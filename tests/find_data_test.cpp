@@ -1,10 +1,10 @@
-// Find records built from folder and note records.
+// Find records: what the host learns of an entry in a listing.
 #include "PLUGIN_Main/find_data.h"
-
-#include "tag_types/names.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -18,43 +18,64 @@ TFindData Garbage() {
   return record;
 }
 
+TModelEntry Entry(bool folder, std::int32_t id, std::uint32_t created) {
+  TModelEntry entry;
+  entry.folder = folder;
+  entry.id = id;
+  entry.created = created;
+  return entry;
+}
+
+// 2011-04-04 11:47:11 UTC as FILETIME ticks.
+constexpr std::uint64_t kCreatedTicks = 129463912310000000ull;
+
 TEST(FindData, NoteShowsItsIdAsSizeAndItsDateEverywhere) {
-  TOperaNoteEntry note{42, "Shopping\x02\x02milk", "http://x", 1301917631};
   TFindData record = Garbage();
-  MakeNoteFindData(note, record);
+  MakeFindData<char>(Entry(false, 42, 1301917631), "Shopping", record);
   EXPECT_EQ(record.dwFileAttributes, 0u);
   EXPECT_EQ(record.nFileSizeHigh, 0u);
   EXPECT_EQ(record.nFileSizeLow, 42u);
   EXPECT_STREQ(record.cFileName, "Shopping");
-  const std::uint64_t expected = 1301917631ull * 10'000'000 + 116'444'736'000'000'000ull;
-  EXPECT_EQ(Ticks(record.ftCreationTime), expected);
-  EXPECT_EQ(Ticks(record.ftLastAccessTime), expected);
-  EXPECT_EQ(Ticks(record.ftLastWriteTime), expected);
+  EXPECT_EQ(Ticks(record.ftCreationTime), kCreatedTicks);
+  EXPECT_EQ(Ticks(record.ftLastAccessTime), kCreatedTicks);
+  EXPECT_EQ(Ticks(record.ftLastWriteTime), kCreatedTicks);
   EXPECT_EQ(record.dwReserved0, 0u);
   EXPECT_EQ(record.dwReserved1, 0u);
   EXPECT_EQ(record.cAlternateFileName[0], '\0');
   EXPECT_EQ(record.cFileName[sizeof record.cFileName - 1], '\0');  // the rest of the name is zero
 }
 
-TEST(FindData, RecordWithoutCreatedShowsNoDate) {
-  TOperaNoteEntry note{-1, "x", "", 0};
+// The host's "no date": on Windows the marker its hosts know, on Linux 0,
+// which Double Commander 1.0 shows without failing.
+TEST(FindData, EntryWithoutADateShowsNoDate) {
   TFindData record = Garbage();
-  MakeNoteFindData(note, record);
+  MakeFindData<char>(Entry(false, -1, 0), "x", record);
   EXPECT_EQ(record.nFileSizeLow, 0xFFFFFFFFu);  // ID -1
   EXPECT_EQ(Ticks(record.ftCreationTime), 0u);
   EXPECT_EQ(Ticks(record.ftLastAccessTime), 0u);
-  EXPECT_EQ(record.ftLastWriteTime.dwHighDateTime, 0xFFFFFFFFu);
-  EXPECT_EQ(record.ftLastWriteTime.dwLowDateTime, 0xFFFFFFFEu);
+  EXPECT_EQ(Ticks(record.ftLastWriteTime), platform::kNoDateTicks);
+#ifdef _WIN32
+  EXPECT_EQ(Ticks(record.ftLastWriteTime), 0xFFFFFFFFFFFFFFFEull);
+#else
+  EXPECT_EQ(Ticks(record.ftLastWriteTime), 0u);
+#endif
 }
 
-TEST(FindData, FolderIsADirectoryWithOnlyItsNameAndDate) {
-  TOperaNoteDir folder{12, "caf\xC3\xA9:a/b", "short", true, 1390839930};
-  TFindData record = Garbage();
-  MakeFolderFindData(folder, record);
+TEST(FindData, FolderIsADirectoryWithItsNameAndDate) {
+  TFindDataW record;
+  std::memset(&record, 0xAB, sizeof record);
+  MakeFindData<char16_t>(Entry(true, 12, 1301917631), u"caf\u00E9", record);
   EXPECT_EQ(record.dwFileAttributes, kDirectoryAttribute);
   EXPECT_EQ(record.nFileSizeLow, 0u);  // the folder's ID does not show
-  EXPECT_EQ(Ticks(record.ftLastWriteTime), 1390839930ull * 10'000'000 + 116'444'736'000'000'000ull);
-  EXPECT_EQ(std::string(record.cFileName), DecodeName("caf\xC3\xA9") + ":a/b");  // nothing replaced
+  EXPECT_EQ(Ticks(record.ftLastWriteTime), kCreatedTicks);
+  EXPECT_EQ(std::u16string(record.cFileName, record.cFileName + 5), std::u16string(u"caf\u00E9") + u'\0');
+}
+
+// A name longer than the record holds is cut and still ends in a zero.
+TEST(FindData, NameIsCutToTheRecord) {
+  TFindData record = Garbage();
+  MakeFindData<char>(Entry(false, 1, 0), std::string(300, 'n'), record);
+  EXPECT_EQ(std::string(record.cFileName), std::string(259, 'n'));
 }
 
 }  // namespace

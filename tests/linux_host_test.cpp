@@ -6,18 +6,17 @@
 #include <tuple>
 
 #include "platform/platform.h"
-#include "tag_types/names.h"
+#include "tag_types/host_form.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
 
-using Entries = std::vector<TListedEntry>;
-
 std::u16string ListFirstW(std::u16string path) {
   TFindDataW record;
-  if (FsFindFirstW(path.data(), &record) == kNoListing) return u"(nothing)";
-  FsFindClose(nullptr);
+  HANDLE listing = FsFindFirstW(path.data(), &record);
+  if (listing == kNoListing) return u"(nothing)";
+  FsFindClose(listing);
   return record.cFileName;
 }
 
@@ -26,8 +25,8 @@ TEST(LinuxHost, PathsSeparatedBySlashes) {
   TPluginNotes notes(NotesFile(FolderEntry("Work", 1) + FolderEntry("Заметки", 2) +
                                NoteEntry("Список\x02\x02хлеб", 3) + kFolderEnd + kFolderEnd +
                                NoteEntry("Call the bank", 4)));
-  EXPECT_EQ(ListFolder("/"), (Entries{Dir("Work"), File(4, "Call the bank")}));
-  EXPECT_EQ(ListFolder("/Work"), (Entries{Dir(DecodeName("Заметки"))}));
+  EXPECT_EQ(ListFolder("/"), (TEntries{Dir("Work"), File(4, "Call the bank")}));
+  EXPECT_EQ(ListFolder("/Work"), (TEntries{Dir("_______")}));  // 1252 lacks Cyrillic
   EXPECT_EQ(ListFirstW(u"/Work/Заметки"), u"Список");
   EXPECT_EQ(ListFirstW(u"\\Work/Заметки"), u"Список");
 

@@ -1,25 +1,32 @@
-// Folder listing through FsFindFirst, FsFindNext and FsFindClose.
+// Folder listing through FsFindFirst, FsFindNext and FsFindClose, as file
+// managers run it: folder by folder, and nested, a subfolder listed with a
+// trailing separator from inside its parent's listing.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 
-#include "VELNOR_WFX/plugin_state.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
 
-using Entries = std::vector<TListedEntry>;
-
 TEST(Listing, ExampleFile) {
   TPluginNotes notes(kExampleNotes);
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("Work"), File(3, "Call the bank")}));
-  EXPECT_EQ(ListFolder("\\Work"), (Entries{File(2, "Shopping")}));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank")}));
+  EXPECT_EQ(ListFolder("\\Work"), (TEntries{File(2, "Shopping")}));
+}
+
+TEST(Listing, PathsWithTrailingSeparatorsOrSlashes) {
+  TPluginNotes notes(kExampleNotes);
+  for (const char* path : {"\\Work\\", "/Work", "/Work/", "\\Work/"}) {
+    EXPECT_EQ(ListFolder(path), (TEntries{File(2, "Shopping")})) << path;
+  }
+  EXPECT_EQ(ListFolder("/"), ListFolder("\\"));
 }
 
 TEST(Listing, UnknownPathsAndMissingFilesListNothing) {
   TPluginNotes notes(kExampleNotes);
-  for (const char* path : {"\\work", "\\Work\\", "\\Nowhere", "\\Work\\Shopping", ""}) {
+  for (const char* path : {"\\work", "\\Nowhere", "\\Work\\Shopping", "", "Work", "\\\\Work", "\\Work\\\\"}) {
     EXPECT_EQ(ListFolder(path), std::nullopt) << path;
   }
   UseNotesFile(UniqueTempPath());
@@ -30,16 +37,17 @@ TEST(Listing, UnknownPathsAndMissingFilesListNothing) {
   EXPECT_EQ(ListFolder("\\"), std::nullopt);
 }
 
+// Sibling folders of one name are both reachable: the second is "A (2)".
 TEST(Listing, NestedEmptyAndSiblingFolders) {
   TPluginNotes notes(NotesFile(FolderEntry("A") + FolderEntry("B") + NoteEntry("deep", 5) + kFolderEnd +
                                FolderEntry("Empty") + kFolderEnd + NoteEntry("in A", 6) + kFolderEnd +
                                FolderEntry("A") + NoteEntry("second A", 7) + kFolderEnd +
                                NoteEntry("root", 8)));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("A"), Dir("A"), File(8, "root")}));
-  EXPECT_EQ(ListFolder("\\A"), (Entries{Dir("B"), Dir("Empty"), File(6, "in A")}));  // the first A
-  EXPECT_EQ(ListFolder("\\A\\B"), (Entries{File(5, "deep")}));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("A"), Dir("A (2)"), File(8, "root")}));
+  EXPECT_EQ(ListFolder("\\A"), (TEntries{Dir("B"), Dir("Empty"), File(6, "in A")}));
+  EXPECT_EQ(ListFolder("\\A (2)"), (TEntries{File(7, "second A")}));
+  EXPECT_EQ(ListFolder("\\A\\B"), (TEntries{File(5, "deep")}));
   EXPECT_EQ(ListFolder("\\A\\Empty"), std::nullopt);
-  EXPECT_EQ(Walk.CurrentPath, "\\A");  // a failed listing stands in the empty folder's parent
 }
 
 TEST(Listing, SeparatorsAndOtherEntryKindsAreNeverListed) {
@@ -49,136 +57,139 @@ TEST(Listing, SeparatorsAndOtherEntryKindsAreNeverListed) {
   TPluginNotes notes(NotesFile(separator + NoteEntry("first", 1) + link + FolderEntry("F") + separator +
                                contact + NoteEntry("inside", 2) + link + kFolderEnd + contact +
                                separator + NoteEntry("last", 3)));
-  EXPECT_EQ(ListFolder("\\"), (Entries{File(1, "first"), Dir("F"), File(3, "last")}));
-  EXPECT_EQ(ListFolder("\\F"), (Entries{File(2, "inside")}));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, "first"), Dir("F"), File(3, "last")}));
+  EXPECT_EQ(ListFolder("\\F"), (TEntries{File(2, "inside")}));
 }
 
-// The entry right after the "-" that closes a returned subfolder, with no
-// empty line between, belongs to the listed folder and is listed.
+// The entry right after the "-" that closes a subfolder, with no empty line
+// between, belongs to the folder around it and is listed.
 TEST(Listing, EntryRightAfterASubfolderEndIsListed) {
   TPluginNotes notes(NotesFile(FolderEntry("Outer") + FolderEntry("Sub") + NoteEntry("in sub", 1) +
                                "-\n" + NoteEntry("after sub", 2) + FolderEntry("Sub2") + "-\n" + "-\n" +
                                NoteEntry("root", 3)));
-  EXPECT_EQ(ListFolder("\\Outer"), (Entries{Dir("Sub"), File(2, "after sub"), Dir("Sub2")}));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("Outer"), File(3, "root")}));
+  EXPECT_EQ(ListFolder("\\Outer"), (TEntries{Dir("Sub"), File(2, "after sub"), Dir("Sub2")}));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Outer"), File(3, "root")}));
 }
 
-// Folder names holding ":" or "\" no longer derail the rest of the file.
-TEST(Listing, FoldersAfterOddNamesListNormally) {
+// Folder names get the replacements of note names: a ":" or "\" in one is
+// no separator, and every folder after it lists normally.
+TEST(Listing, FoldersWithOddNames) {
   TPluginNotes notes(NotesFile(FolderEntry("Work") + FolderEntry("a:b") + NoteEntry("x", 1) + kFolderEnd +
-                               FolderEntry("c\\d") + NoteEntry("y", 2) + kFolderEnd +
-                               NoteEntry("in Work", 3) + kFolderEnd + FolderEntry("Later") +
-                               NoteEntry("z", 4) + kFolderEnd));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("Work"), Dir("Later")}));
-  EXPECT_EQ(ListFolder("\\Work"), (Entries{Dir("a:b"), Dir("c\\d"), File(3, "in Work")}));
-  EXPECT_EQ(ListFolder("\\Work\\a:b"), (Entries{File(1, "x")}));
-  EXPECT_EQ(ListFolder("\\Work\\c\\d"), (Entries{File(2, "y")}));
-  EXPECT_EQ(ListFolder("\\Later"), (Entries{File(4, "z")}));
+                               FolderEntry("c\\d") + NoteEntry("y", 2) + kFolderEnd + FolderEntry("t\\") +
+                               NoteEntry("z", 5) + kFolderEnd + NoteEntry("in Work", 3) + kFolderEnd +
+                               FolderEntry("Later") + NoteEntry("z", 4) + kFolderEnd));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), Dir("Later")}));
+  EXPECT_EQ(ListFolder("\\Work"), (TEntries{Dir("a_b"), Dir("c_d"), Dir("t_"), File(3, "in Work")}));
+  EXPECT_EQ(ListFolder("\\Work\\a_b"), (TEntries{File(1, "x")}));
+  EXPECT_EQ(ListFolder("\\Work\\c_d"), (TEntries{File(2, "y")}));
+  EXPECT_EQ(ListFolder("\\Work\\t_\\"), (TEntries{File(5, "z")}));
+  EXPECT_EQ(ListFolder("\\Later"), (TEntries{File(4, "z")}));
 }
 
-TEST(Listing, EmptyNamedFolderUnderTheRoot) {
-  TPluginNotes notes(NotesFile(FolderEntry("") + NoteEntry("inside", 1) + FolderEntry("Sub") + kFolderEnd +
-                               kFolderEnd + NoteEntry("root", 2)));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir(""), File(2, "root")}));
-}
-
-// A long folder name is shown cut to 259 bytes, and the cut name opens it.
-TEST(Listing, LongFolderNameOpensByItsShownName) {
-  std::string longName(300, 'L');
-  TPluginNotes notes(NotesFile(FolderEntry(longName) + NoteEntry("inside", 1) + kFolderEnd +
-                               NoteEntry(std::string(300, 'n'), 2)));
-  std::string shown(259, 'L');
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir(shown), File(2, std::string(259, 'n'))}));
-  EXPECT_EQ(ListFolder("\\" + shown), (Entries{File(1, "inside")}));
-  EXPECT_EQ(ListFolder("\\" + longName), std::nullopt);
-}
-
-TEST(Listing, StateBetweenCalls) {
-  TPluginNotes notes(kExampleNotes);
-  TFindData record;
-  char root[] = "\\";
-  HANDLE handle = FsFindFirst(root, &record);
-  ASSERT_NE(handle, kNoListing);
-  EXPECT_EQ(Walk.CurrentPath, "\\Work");  // the walk stands inside the folder it returned
-  EXPECT_EQ(Walk.FolderDepth, Walk.ListingDepth + 1);
-  ASSERT_EQ(FsFindNext(handle, &record), kEntryFilled);
-  EXPECT_STREQ(record.cFileName, "Call the bank");
-  EXPECT_EQ(Walk.CurrentPath, "\\");
-  EXPECT_EQ(Walk.FolderDepth, Walk.ListingDepth);
-  EXPECT_EQ(Walk.CurrentLine, "");
-  EXPECT_EQ(FsFindNext(handle, &record), kNoMoreEntries);
-  EXPECT_TRUE(NotesFileIsOpen());  // until FsFindClose
-  EXPECT_EQ(FsFindClose(handle), 0);
-  EXPECT_FALSE(NotesFileIsOpen());
-  EXPECT_EQ(Walk.FolderDepth, 0);
-  EXPECT_EQ(Walk.CurrentPath, "\\");
-}
-
-// A malformed entry ends the listing for good, though entries follow it.
-TEST(Listing, MalformedNumberEndsTheListing) {
-  for (std::string bad : {"#NOTE\n\tID=seven\n\tNAME=bad\n\n", "#FOLDER\n\tID=1\n\tCREATED=x\n\tNAME=F\n\n-\n\n"}) {
-    TPluginNotes notes(NotesFile(NoteEntry("fine", 1) + bad + NoteEntry("after", 2)));
-    EXPECT_EQ(ListFolder("\\"), (Entries{File(1, "fine")})) << bad;  // asks once more past the end
-  }
-  TPluginNotes badFolder(NotesFile("#FOLDER\n\tID=\n\tNAME=F\n\n-\n"));
-  EXPECT_EQ(ListFolder("\\"), std::nullopt);
-}
-
-TEST(Listing, NullArgumentsAreRefused) {
+TEST(Listing, NullArgumentsAndUnknownHandlesAreRefused) {
   TPluginNotes notes(kExampleNotes);
   TFindData record;
   EXPECT_EQ(FsFindFirst(nullptr, &record), kNoListing);
   char root[] = "\\";
   EXPECT_EQ(FsFindFirst(root, nullptr), kNoListing);
-  EXPECT_FALSE(NotesFileIsOpen());
   EXPECT_EQ(FsFindNext(nullptr, nullptr), kNoMoreEntries);
+  EXPECT_EQ(FsFindNext(reinterpret_cast<HANDLE>(12345), &record), kNoMoreEntries);
+  EXPECT_EQ(FsFindClose(reinterpret_cast<HANDLE>(12345)), 0);
+  HANDLE listing = FsFindFirst(root, &record);
+  ASSERT_NE(listing, kNoListing);
+  EXPECT_EQ(FsFindNext(listing, nullptr), kNoMoreEntries);
+  FsFindClose(listing);
+  EXPECT_EQ(FsFindNext(listing, &record), kNoMoreEntries);  // closed
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
+// Three levels, folders and notes mixed, a name used twice.
+const std::string kThreeLevels = NotesFile(
+    FolderEntry("One", 1) + NoteEntry("a", 2) + FolderEntry("Two", 3) + NoteEntry("b", 4) +
+    FolderEntry("Three", 5) + NoteEntry("c", 6) + NoteEntry("c", 7) + kFolderEnd + NoteEntry("d", 8) +
+    kFolderEnd + FolderEntry("Two", 9) + kFolderEnd + NoteEntry("e", 10) + kFolderEnd + NoteEntry("f", 11) +
+    FolderEntry("Four", 12) + NoteEntry("g", 13) + kFolderEnd + NoteEntry("h", 14));
+
+// Every path below `folder` (which ends in a separator), each subfolder
+// listed from inside the listing of its parent.
+void ListNested(const std::string& folder, std::vector<std::string>& paths) {
+  std::string argument = folder;
+  TFindData record;
+  HANDLE listing = FsFindFirst(argument.data(), &record);
+  if (listing == kNoListing) return;
+  do {
+    paths.push_back(folder + record.cFileName);
+    if (record.dwFileAttributes & kDirectoryAttribute) ListNested(paths.back() + "\\", paths);
+  } while (FsFindNext(listing, &record) == kEntryFilled);
+  FsFindClose(listing);
+}
+
+TEST(Listing, NestedListingsGiveTheWholeTree) {
+  TPluginNotes notes(kThreeLevels);
+  std::vector<std::string> nested;
+  ListNested("\\", nested);
+  TTreePaths tree = ListTree(false);
+  std::multiset<std::string> folderByFolder(tree.folders.begin(), tree.folders.end());
+  folderByFolder.insert(tree.notes.begin(), tree.notes.end());
+  EXPECT_EQ(std::multiset<std::string>(nested.begin(), nested.end()), folderByFolder);
+  EXPECT_EQ(nested, (std::vector<std::string>{
+                        "\\One", "\\One\\a", "\\One\\Two", "\\One\\Two\\b", "\\One\\Two\\Three",
+                        "\\One\\Two\\Three\\c", "\\One\\Two\\Three\\c (2)", "\\One\\Two\\d", "\\One\\Two (2)",
+                        "\\One\\e", "\\f", "\\Four", "\\Four\\g", "\\h"}));
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
+// Two listings, started through both sets and stepped in turn through either,
+// each give their own folder.
+TEST(Listing, InterleavedListingsKeepTheirOwnPlace) {
+  TPluginNotes notes(kThreeLevels);
+  TFindData ansi;
+  TFindDataW wide;
+  char root[] = "\\";
+  auto two = HostWide("\\One\\Two\\");
+  HANDLE rootListing = FsFindFirst(root, &ansi);
+  HANDLE twoListing = FsFindFirstW(two.data(), &wide);
+  ASSERT_NE(rootListing, kNoListing);
+  ASSERT_NE(twoListing, kNoListing);
+  EXPECT_NE(rootListing, twoListing);
+  std::vector<std::string> rootNames{ansi.cFileName}, twoNames{Utf8Of(wide.cFileName)};
+  for (bool more = true; more;) {
+    bool rootMore = FsFindNextW(rootListing, &wide) == kEntryFilled;
+    if (rootMore) rootNames.push_back(Utf8Of(wide.cFileName));
+    bool twoMore = FsFindNext(twoListing, &ansi) == kEntryFilled;
+    if (twoMore) twoNames.push_back(ansi.cFileName);
+    more = rootMore || twoMore;
+  }
+  FsFindClose(twoListing);
+  FsFindClose(rootListing);
+  EXPECT_EQ(rootNames, (std::vector<std::string>{"One", "f", "Four", "h"}));
+  EXPECT_EQ(twoNames, (std::vector<std::string>{"b", "Three", "d"}));
 }
 
 // Every note of the sample file appears in exactly one listing.
 TEST(Listing, EveryNoteOfTheSampleFileIsListedOnce) {
   UseNotesFile(DataFile("notes-cjk.adr"));
-  std::multiset<std::uint32_t> listedIds;
-  std::vector<std::string> folders{"\\"};
-  while (!folders.empty()) {
-    std::string folder = folders.back();
-    folders.pop_back();
-    auto entries = ListFolder(folder);
-    for (const auto& entry : entries.value_or(Entries{})) {
-      if (entry.folder) {
-        folders.push_back(folder + (folder == "\\" ? "" : "\\") + entry.name);
-      } else {
-        listedIds.insert(entry.size);
-      }
-    }
-  }
+  TTreePaths tree = ListTree(false);
   ResetPluginState();
-  EXPECT_EQ(listedIds.size(), 176u);
-  for (std::uint32_t id : listedIds) EXPECT_EQ(listedIds.count(id), 1u) << id;
+  EXPECT_EQ(tree.notes.size(), 176u);
+  EXPECT_EQ(std::set<std::string>(tree.notes.begin(), tree.notes.end()).size(), 176u);
 }
 
-}  // namespace
-
-namespace {
-
-// While a listing is open, other programs may read the notes file but not
-// write it; once it is closed, they may.
-TEST(Listing, OpenListingSharesTheFileWithReadersOnly) {
+// A listing holds no file open: the browser may save its notes meanwhile,
+// and the listing goes on with the tree it started on.
+TEST(Listing, OpenListingLeavesTheNotesFileFree) {
   TPluginNotes notes(kExampleNotes);
   TFindData record;
   char root[] = "\\";
   HANDLE handle = FsFindFirst(root, &record);
   ASSERT_NE(handle, kNoListing);
-  EXPECT_TRUE(std::ifstream(notes.file.path).is_open());
-#ifdef _WIN32
-  EXPECT_FALSE(std::ofstream(notes.file.path, std::ios::app).is_open());
-#endif
+  EXPECT_FALSE(FilesLeftOpen());
+  EXPECT_TRUE(std::ofstream(notes.file.path, std::ios::binary | std::ios::trunc).is_open());
+  ASSERT_EQ(FsFindNext(handle, &record), kEntryFilled);
+  EXPECT_STREQ(record.cFileName, "Call the bank");
   FsFindClose(handle);
-  EXPECT_TRUE(std::ofstream(notes.file.path, std::ios::app).is_open());
+  EXPECT_EQ(ListFolder("\\"), std::nullopt);  // the emptied file
 }
-
-}  // namespace
-
-namespace {
 
 // In code page 932 the second byte of Ы and of ソ is that of "\". Such a
 // folder, its subfolder and its note are still listed and opened by the
@@ -188,45 +199,11 @@ TEST(Listing, DoubleByteNamesEndingInTheBackslashByte) {
   TPluginNotes notes(NotesFile(FolderEntry("\xD0\xAB") + FolderEntry("\xE3\x82\xBD") + NoteEntry("deep", 1) +
                                kFolderEnd + NoteEntry("n \xE3\x82\xBD", 2) + kFolderEnd));
   const std::string yeru = "\x84\x5C", so = "\x83\x5C";
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir(yeru)}));
-  EXPECT_EQ(ListFolder("\\" + yeru), (Entries{Dir(so), File(2, "n " + so)}));
-  EXPECT_EQ(ListFolder("\\" + yeru + "\\" + so), (Entries{File(1, "deep")}));
-  TTempFile local("");
-  std::string remote = "\\" + yeru + "\\n " + so;
-  EXPECT_EQ(FsGetFile(remote.data(), local.path.data(), kCopyOverwrite, nullptr), kFileOk);
-  EXPECT_EQ(ReadWholeFile(local.path), "n " + so + "\r\n");
-}
-
-}  // namespace
-
-namespace {
-
-// A folder whose name ends in "\" gets a separator before the names inside
-// it, as the host joins them, so that all of it can be opened and copied.
-TEST(Listing, FolderNameEndingInABackslash) {
-  TPluginNotes notes(NotesFile(FolderEntry("t\\") + FolderEntry("sub") + NoteEntry("deep", 1) + kFolderEnd +
-                               NoteEntry("z\x02\x02text", 2) + kFolderEnd));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("t\\")}));
-  EXPECT_EQ(ListFolder("\\t\\"), (Entries{Dir("sub"), File(2, "z")}));
-  EXPECT_EQ(ListFolder("\\t\\\\sub"), (Entries{File(1, "deep")}));
-  TTempFile local("");
-  char remote[] = "\\t\\\\z";
-  EXPECT_EQ(FsGetFile(remote, local.path.data(), kCopyOverwrite, nullptr), kFileOk);
-  EXPECT_EQ(ReadWholeFile(local.path), "z\r\ntext\r\n");
-}
-
-// A note block that runs into a "-" without its empty line takes that line
-// as one of its own, in every walk alike: the tree keeps one shape.
-TEST(Listing, EndLineInsideANoteBlock) {
-  TPluginNotes notes(NotesFile(FolderEntry("F") + "#NOTE\n\tID=1\n\tNAME=a\n-\n\n" + NoteEntry("b", 2) +
-                               kFolderEnd + NoteEntry("root", 3)));
-  EXPECT_EQ(ListFolder("\\"), (Entries{Dir("F"), File(3, "root")}));
-  EXPECT_EQ(ListFolder("\\F"), (Entries{File(1, "a"), File(2, "b")}));
-  TTempFile local("");
-  for (const char* name : {"\\F\\a", "\\F\\b", "\\root"}) {
-    std::string remote = name;
-    EXPECT_EQ(FsGetFile(remote.data(), local.path.data(), kCopyOverwrite, nullptr), kFileOk) << name;
-  }
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir(yeru)}));
+  EXPECT_EQ(ListFolder("\\" + yeru), (TEntries{Dir(so), File(2, "n " + so)}));
+  EXPECT_EQ(ListFolder("\\" + yeru + "\\" + so), (TEntries{File(1, "deep")}));
+  EXPECT_EQ(ListFolder("\\" + yeru + "\\" + so + "\\"), (TEntries{File(1, "deep")}));
+  EXPECT_EQ(Download("\\" + yeru + "\\n " + so), "n " + so + "\r\n");
 }
 
 }  // namespace

@@ -1,152 +1,242 @@
-// Decoding stored names into ANSI text, and the name and body forms of notes,
-// in the code pages 1252, 1251 and 932.
+// Names: what an entry is called in a listing, in both host forms, and the
+// text a download writes. Every name a listing shows opens by that name.
 #include "tag_types/names.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "tag_types/characters.h"
-#include "tests/test_files.h"
+#include "tag_types/host_form.h"
+#include "tag_types/note_text.h"
+#include "tag_types/utf.h"
+#include "tests/plugin_fixture.h"
 
 namespace {
 
-TOperaNoteEntry Note(std::string_view text) {
-  TOperaNoteEntry note;
-  note.NAME = text;
-  return note;
+const platform::TFileNameRules& Rules() { return platform::FileNameRules(); }
+
+TEST(Names, FirstFilledLineAndLineCount) {
+  const std::tuple<std::string, std::string, std::uint32_t> cases[] = {
+      {"Shopping\x02\x02milk", "Shopping", 2},
+      {"\x02\x02Second\x02\x02third", "Second", 3},
+      {"   \x02\x02 real", " real", 2},     // a line of spaces holds nothing
+      {"\x02\x02\x02\x02", "", 3},          // line breaks only
+      {"a\x02" "b", "a", 1},                // a lone U+0002 is no line break...
+      {"a\x02\x02\x02" "b", "a", 2},        // ...nor is the third of three
+      {"", "", 0},
+      {"   ", "", 1},
+  };
+  for (const auto& [stored, first, lines] : cases) {
+    EXPECT_EQ(FirstFilledLine(stored), first) << stored;
+    EXPECT_EQ(CountLines(stored), lines) << stored;
+  }
 }
 
-struct DecodeCase {
-  const char* utf8;
-  std::string ansi;
+// One folder's entries: a title (UTF-8), folder or note, ID.
+struct TNamed {
+  std::string title;
+  bool folder;
+  int id;
 };
 
-void ExpectDecodes(const std::vector<DecodeCase>& cases) {
-  for (const auto& [utf8, ansi] : cases) EXPECT_EQ(DecodeName(utf8), ansi) << utf8;
+struct TNameCase {
+  const char* what;
+  std::vector<TNamed> entries;
+  std::vector<std::string> windowsNames;  // where trailing dots and spaces are dropped, devices reserved, case ignored
+  std::vector<std::string> otherNames;    // everywhere else (Linux); empty: the same as windowsNames
+};
+
+std::string Entries(const std::vector<TNamed>& entries) {
+  std::string text;
+  for (const TNamed& entry : entries)
+    text += entry.folder ? FolderEntry(entry.title, entry.id) + kFolderEnd : NoteEntry(entry.title, entry.id);
+  return text;
 }
 
-TEST(Names, DecodesUtf8IntoWindows1252) {
+const TNameCase kNameCases[] = {
+    {"empty first line", {{"\x02\x02Second", false, 1}}, {"Second"}, {}},
+    {"blank first line", {{"  \x02\x02\x02\x02Real", false, 1}}, {"Real"}, {}},
+    {"line breaks only", {{"\x02\x02", false, 7}, {"", true, 8}}, {"Note 7", "Folder 8"}, {}},
+    {"quotes and controls", {{"Say \"hi\"\tnow\x01", false, 1}}, {"Say _hi__now_"}, {}},
+    {"separators", {{"a:b/c\\d>e<f*g?h|i", false, 1}, {"x/y", true, 2}}, {"a_b_c_d_e_f_g_h_i", "x_y"}, {}},
+    {"trailing dots and spaces", {{"Memo. .", false, 1}, {"Dir ", true, 2}}, {"Memo", "Dir"}, {"Memo. .", "Dir "}},
+    {"dots only", {{"..", true, 1}, {".", false, 2}}, {"Folder 1", "Note 2"}, {".._", "._"}},
+    {"device names",
+     {{"CON", false, 1}, {"nul.txt", false, 2}, {"Com1", true, 3}, {"lpt9 .log", false, 4}, {"CONSOLE", false, 5}},
+     {"CON_", "nul_.txt", "Com1_", "lpt9_ .log", "CONSOLE"},
+     {"CON", "nul.txt", "Com1", "lpt9 .log", "CONSOLE"}},
+    {"equal names, folders and notes alike",
+     {{"Memo", false, 1}, {"Memo", true, 2}, {"Memo", false, 3}, {"Memo (2)", false, 4}},
+     {"Memo", "Memo (2)", "Memo (3)", "Memo (2) (2)"}, {}},
+    {"equal but for case", {{"Memo", false, 1}, {"MEMO", false, 2}}, {"Memo", "MEMO (2)"}, {"Memo", "MEMO"}},
+};
+
+std::vector<std::string> Names(const TEntries& entries) {
+  std::vector<std::string> names;
+  for (const TListedEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+// Each case through both sets of entry points: the listing, then a
+// download by every listed note's name.
+TEST(Names, ShownNamesOfAFolder) {
+  bool windows = Rules().dropsTrailingDotsAndSpaces;
+  for (const TNameCase& test : kNameCases) {
+    TPluginNotes notes(NotesFile(Entries(test.entries)));
+    const std::vector<std::string>& expected =
+        windows || test.otherNames.empty() ? test.windowsNames : test.otherNames;
+    for (bool unicode : {false, true}) {
+      std::optional<TEntries> listed = unicode ? ListFolderW("\\") : ListFolder("\\");
+      ASSERT_TRUE(listed) << test.what;
+      EXPECT_EQ(Names(*listed), expected) << test.what << (unicode ? " (Unicode)" : " (ANSI)");
+      for (const TListedEntry& entry : *listed) {
+        if (entry.folder) continue;
+        EXPECT_NE(Download("\\" + entry.name, unicode), std::nullopt) << test.what << entry.name;
+      }
+    }
+  }
+}
+
+// Names are unique in the form the host is given: two Cyrillic titles of one
+// length are both "___" in a Western code page, and the second is "___ (2)".
+TEST(Names, UniqueInTheAnsiForm) {
   REQUIRE_CODE_PAGE(1252);
-  ExpectDecodes({
-      {"", ""},
-      {"Work", "Work"},
-      {"caf\xC3\xA9", "caf\xE9"},                          // two-byte form
-      {"\xE2\x82\xAC", "\x80"},                            // three-byte form: the euro sign
-      {"\xD0\x9F\xD1\x80\xD0\xB8", "???"},                 // Cyrillic has no place in 1252
-      {"\xC1\x81", "A"},                                   // overlong forms decode as they stand
-  });
+  TPluginNotes notes(NotesFile(NoteEntry("Мир\x02\x02one", 1) + NoteEntry("Сон\x02\x02two", 2)));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, "___"), File(2, "___ (2)")}));
+  EXPECT_EQ(ListFolderW("\\"), (TEntries{File(1, "Мир"), File(2, "Сон")}));
+  EXPECT_EQ(Download("\\___ (2)"), "???\r\ntwo\r\n");
+  EXPECT_EQ(Download("\\Сон", true), "\xEF\xBB\xBF" "Сон\r\ntwo\r\n");
 }
 
-TEST(Names, DecodesUtf8IntoWindows1251) {
-  REQUIRE_CODE_PAGE(1251);
-  ExpectDecodes({
-      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xCF\xF0\xE8\xE2\xE5\xF2"},  // Привет
-  });
+// Notes get the extension, folders never; " (2)" goes before it, and names
+// are compared whole.
+TEST(Names, NoteExtension) {
+  TPluginNotes notes(NotesFile(FolderEntry("Memo.txt", 1) + kFolderEnd + NoteEntry("Memo\x02\x02one", 2) +
+                               NoteEntry("Memo\x02\x02two", 3) + FolderEntry("Memo", 4) + kFolderEnd +
+                               NoteEntry("\x02\x02", 5)),
+                     u".txt");
+  TEntries expected{Dir("Memo.txt"), File(2, "Memo (2).txt"), File(3, "Memo (3).txt"), Dir("Memo"),
+                    File(5, "Note 5.txt")};
+  EXPECT_EQ(ListFolder("\\"), expected);
+  EXPECT_EQ(ListFolderW("\\"), expected);
+  EXPECT_EQ(Download("\\Memo (3).txt"), "Memo\r\ntwo\r\n");
+  EXPECT_EQ(Download("\\Memo (3)"), std::nullopt);
 }
 
-TEST(Names, DecodesUtf8IntoShiftJis) {
-  REQUIRE_CODE_PAGE(932);
-  ExpectDecodes({
-      {"\xE3\x83\xA1\xE3\x83\xA2", "\x83\x81\x83\x82"},  // メモ
-      {"\xE3\x82\xBD", "\x83\x5C"},                      // ソ: its second byte is that of "\"
-  });
+// A name longer than the file system takes is cut between characters, and
+// the number of a duplicate still fits.
+TEST(Names, LongNamesMadeUniqueAtTheLimit) {
+  const std::size_t limit = Rules().ansiLimit;
+  std::string title(300, 'x');
+  TPluginNotes notes(NotesFile(NoteEntry(title, 1) + NoteEntry(title, 2)), u".txt");
+  EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, std::string(limit - 4, 'x') + ".txt"),
+                                        File(2, std::string(limit - 8, 'x') + " (2).txt")}));
+  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (2).txt"), title + "\r\n");
 }
 
-// One bad sequence spoils only its own bytes; each becomes the default character.
-TEST(Names, MalformedBytesSpoilOnlyThemselves) {
-  REQUIRE_CODE_PAGE(1252);
-  ExpectDecodes({
-      {"caf\xE9", "caf?"},                        // Latin-1, not UTF-8
-      {"\xE9t\xE9", "?t?"},
-      {"a\xE2\x82z", "a??z"},                     // three-byte form cut short
-      {"a\xE2\x82", "a??"},                       // ... at the end of the text
-      {"\xF0\x9F\x98x", "???x"},                  // four-byte form cut short
-      {"\xF5\x80\x80\x80!", "????" "!"},        // beyond U+10FFFF
-      {"\x80" "A", "?A"},                         // a lone continuation byte
-  });
+TEST(Names, DeviceNamesAreKnownInAnyCase) {
+  for (std::u16string_view name : {u"CON", u"con", u"Aux.txt", u"NUL .x", u"COM9", u"lpt1", u"COM\u00B9", u"CONIN$"})
+    EXPECT_TRUE(IsDeviceName(name)) << EncodeUtf8(name);
+  for (std::u16string_view name : {u"CONS", u"COM0", u"COM10", u"xNUL", u"", u".CON", u"LPT"})
+    EXPECT_FALSE(IsDeviceName(name)) << EncodeUtf8(name);
 }
 
-// A character beyond the basic multilingual plane decodes to a surrogate pair
-// and converts like any other character the code page lacks.
-TEST(Names, FourByteCharactersKeepTheRestOfTheText) {
-  REQUIRE_CODE_PAGE(1252);
-  const char* smile = "\xF0\x9F\x98\x80";
-  std::string text = std::string("Smile ") + smile + " now\x02\x02" + smile + " body";
-  EXPECT_EQ(NoteDisplayName(Note(text)), "Smile __ now");  // each "?" then becomes "_"
-  EXPECT_EQ(NoteBodyText(Note(text)), "Smile ?? now\r\n?? body");
-}
+std::string InAnsi(std::string_view utf8) { return THostForm<char>::FromUtf16(DecodeUtf8(utf8)); }
 
-TEST(Names, BodyModeTurnsEachPairIntoCrLf) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Shopping\x02\x02milk", "Shopping\r\nmilk"},
-      {"a\x02\x02\x02" "b", "a\r\n\x02" "b"},          // three in a row: one pair and a lone one
-      {"a\x02" "b", "a\x02" "b"},                      // a lone U+0002 stays
-      {"\x02\x02\x02\x02x", "\r\n\r\nx"},              // a blank line
-      {"a:b?", "a:b?"},                                // nothing is replaced in a body
-      {"", ""},
+TEST(Names, AnsiFormInEachCodePage) {
+  const std::tuple<unsigned, std::string, std::string> cases[] = {
+      {1252, "caf\xC3\xA9", "caf\xE9"},
+      {1252, "\xE2\x82\xAC", "\x80"},  // the euro sign
+      {1252, "Привет", "??????"},       // Cyrillic has no place in 1252
+      {1251, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
+      {932, "メモ", "\x83\x81\x83\x82"},
+      {932, "ソ", "\x83\x5C"},  // its second byte is that of "\"
   };
-  for (const auto& [text, body] : cases) EXPECT_EQ(ConvertNoteText(text, true), body) << text;
+  for (const auto& [codePage, utf8, ansi] : cases) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    EXPECT_EQ(InAnsi(utf8), ansi) << codePage << " " << utf8;
+  }
 }
 
-TEST(Names, NameModeKeepsTheFirstLineAndReplacesUnsafeCharacters) {
-  using namespace std::string_literals;
-  const std::pair<std::string, std::string> cases[] = {
-      {"Shopping\x02\x02milk", "Shopping"},
-      {"\x02\x02milk", ""},
-      {"a:b/c", "a_b_c"},
-      {"1:2/3\\4>5<6*7?8|9", "1_2_3_4_5_6_7_8_9"},
-      {"\"quoted\"\t.", "\"quoted\"\t."},              // other characters stay
-      {"  padded  ", "  padded  "},                    // no trimming
-      {"a:\0:b"s, "a_\0:b"s},                          // a NUL ends the replacing
-  };
-  for (const auto& [text, name] : cases) EXPECT_EQ(ConvertNoteText(text, false), name) << text;
-}
-
-TEST(Names, NameModeNeverReplacesATrailByte) {
+// In code page 932 the second bytes of ソ and 表 are that of "\": only the
+// real ":" and "\" become "_".
+TEST(Names, ReplacementsNeverTouchATrailByte) {
   REQUIRE_CODE_PAGE(932);
-  // ソ and 表 end in the byte of "\"; the ":" and "\" after them are real characters.
-  std::string text = "\xE3\x82\xBD:\xE8\xA1\xA8\\";  // ソ:表\ in UTF-8
-  EXPECT_EQ(NoteDisplayName(Note(text)), "\x83\x5C_\x95\x5C_");
+  TPluginNotes notes(NotesFile(NoteEntry("ソ:表\\", 1)));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, "\x83\x5C_\x95\x5C_")}));
 }
 
-// UTF-8, the ANSI code page of a Linux host: a character takes 1 to 4 bytes,
-// and a name is cut between characters, never inside one.
-TEST(Names, Utf8NamesAreCutBetweenCharacters) {
+// UTF-8, the ANSI code page of a Linux host: a character takes 1 to 4 bytes.
+TEST(Names, Utf8CharacterLengths) {
   REQUIRE_CODE_PAGE(platform::kUtf8CodePage);
   const std::pair<std::string, std::size_t> lengths[] = {
       {"a", 1}, {"\xD0\x96", 2}, {"\xE2\x82\xAC", 3}, {"\xF0\x9D\x84\x9E", 4},  // a, Ж, €, 𝄞
-      {"\xE2\x82", 1},                                    // cut short by the end
-      {"\xE2\x82z", 1},                                   // ... or by a character
-      {"\x80", 1}, {"\xC0\x80", 1}, {"\xF8\x88\x80\x80\x80", 1},  // never a start of a sequence
+      {"\xE2\x82", 1},  {"\xE2\x82z", 1},                                       // cut short
+      {"\x80", 1}, {"\xC0\x80", 1}, {"\xF8\x88\x80\x80\x80", 1},                // never a start of one
   };
   for (const auto& [text, length] : lengths) EXPECT_EQ(CharacterLength(text, 0), length) << text;
+}
 
-  const std::string a255(255, 'a'), a256(256, 'a'), a257(257, 'a');
-  const std::pair<std::string, std::string> cuts[] = {
-      {a256 + "\xE2\x82\xAC" + "b", a256 + "\xE2\x82\xAC"},              // € ends at byte 259
-      {a257 + "\xE2\x82\xAC", a257},                                     // € would end at 260
-      {a255 + "\xF0\x9D\x84\x9E" + "b", a255 + "\xF0\x9D\x84\x9E"},      // 𝄞 ends at 259
-      {a256 + "\xF0\x9D\x84\x9E", a256},                                // 𝄞 would end at 260
-      {a257 + "\xD0\x96\xD0\x96", a257 + "\xD0\x96"},
+// One U+FFFD for each maximal ill-formed part, as the Unicode Standard
+// recommends; well-formed four-byte sequences become surrogate pairs.
+TEST(Utf8, IllFormedSequencesBecomeOneReplacementEach) {
+  const std::pair<std::string, std::u16string> cases[] = {
+      {"caf\xC3\xA9", u"café"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"caf\xE9", u"caf\uFFFD"},                         // Latin-1, not UTF-8
+      {"a\xE2\x82z", u"a\uFFFDz"},                       // cut short: one for both bytes
+      {"a\xE2\x82", u"a\uFFFD"},                         // ...at the end
+      {"\xF0\x9F\x98x", u"\uFFFDx"},
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
+      {"\xC0\x80", u"\uFFFD\uFFFD"},                     // overlong forms
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xF5\x80", u"\uFFFD\uFFFD"},
+      {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\x80" "A\xFF", u"\uFFFDA\uFFFD"},
   };
-  for (const auto& [name, shown] : cuts) EXPECT_EQ(CutToShownName(name), shown) << name.substr(250);
-  EXPECT_EQ(FindLastBackslash("\xE2\x82\xAC\\\xD0\x96\\x"), 6u);  // €\Ж\x
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodeUtf8(bytes), text) << bytes;
 }
 
-TEST(Names, DisplayAndBodyOfTheExampleNote) {
-  TOperaNoteEntry note = Note("Shopping\x02\x02milk");
-  EXPECT_EQ(NoteDisplayName(note), "Shopping");
-  EXPECT_EQ(NoteBodyText(note), "Shopping\r\nmilk");
-  EXPECT_EQ(NoteBodyText(Note("")), "");
+template <typename TChar>
+std::string NoteText(std::string_view stored) {
+  std::string written;
+  EXPECT_TRUE(WriteNoteText<TChar>(stored, [&](std::string_view piece) {
+    written += piece;
+    return true;
+  }));
+  return written;
 }
 
-TEST(Names, CyrillicNoteInItsCodePage) {
-  REQUIRE_CODE_PAGE(1251);
-  // Заметка: текст / вторая строка
-  TOperaNoteEntry note = Note("\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0: \xD1\x82"
-                              "\x02\x02\xD0\xB2");
-  EXPECT_EQ(NoteDisplayName(note), "\xC7\xE0\xEC\xE5\xF2\xEA\xE0_ \xF2");
-  EXPECT_EQ(NoteBodyText(note), "\xC7\xE0\xEC\xE5\xF2\xEA\xE0: \xF2\r\n\xE2");
+TEST(NoteText, EachLineBreakPairBecomesCrLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Shopping\x02\x02milk", "Shopping\r\nmilk\r\n"},
+      {"a\x02\x02\x02" "b", "a\r\n\x02" "b\r\n"},  // three in a row: one pair and a lone one
+      {"a\x02" "b", "a\x02" "b\r\n"},
+      {"\x02\x02\x02\x02x", "\r\n\r\nx\r\n"},      // a blank line
+      {"a:b?", "a:b?\r\n"},                        // nothing is replaced in a body
+      {"", "\r\n"},
+  };
+  for (const auto& [stored, text] : cases) EXPECT_EQ(NoteText<char>(stored), text) << stored;
+}
+
+// A long note is made in pieces; pieces never cut a line break pair or a
+// character, so the file is the same as if it were made whole.
+TEST(NoteText, LongNotesComeOutWhole) {
+  REQUIRE_CODE_PAGE(1252);
+  std::string stored, expected;
+  for (int i = 0; i < 20000; ++i) {
+    stored += "line \xC3\xA9\xE2\x82\xAC\x02\x02";  // é€ then a line break
+    expected += "line \xE9\x80\r\n";
+  }
+  EXPECT_EQ(NoteText<char>(stored), expected + "\r\n");
+  EXPECT_EQ(NoteText<char16_t>(stored), expected + "\r\n");  // every character fits 1252
+  std::string cyrillic = stored + "Ж";
+  std::string utf8 = NoteText<char16_t>(cyrillic);
+  EXPECT_TRUE(utf8.starts_with("\xEF\xBB\xBFline \xC3\xA9\xE2\x82\xAC\r\n"));
+  EXPECT_TRUE(utf8.ends_with("\r\nЖ\r\n"));
+  EXPECT_EQ(utf8.size(), 3 + stored.size() + 2 + 2);
 }
 
 }  // namespace

@@ -63,15 +63,14 @@ struct SkipCase {
 class SkipToFirstEntryCases : public testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkipToFirstEntryCases, StopsOnTheFirstEntryLine) {
-  TTempFile temp(GetParam().bytes);
+  const std::string& bytes = GetParam().bytes;
   TTextFile file;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
-  std::string currentLine = "stale";
+  ReadTextFromMemory(file, std::vector<char>(bytes.begin(), bytes.end()), 0);
+  std::string_view currentLine = "stale";
   EXPECT_EQ(SkipToFirstEntry(file, currentLine), GetParam().found);
   if (GetParam().found) {
     EXPECT_EQ(currentLine, GetParam().entryLine);
   }
-  CloseTextFile(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"OtherEntryKind", "head\n\n#URL\n\tID=1\n\n", true, "#URL"},
         SkipCase{"ByteOrderMarkInHeader", "\xEF\xBB\xBFOpera Hotlist version 2.0\n#NOTE\n\n", true,
                  "#NOTE"},
+        SkipCase{"ByteOrderMarkBeforeTheFirstEntry", "\xEF\xBB\xBF#FOLDER\n\tID=1\n\n", true, "#FOLDER"},
         SkipCase{"HeaderOnly", "Opera Hotlist version 2.0\nOptions: x\n\n", false, ""},
         SkipCase{"EmptyFile", "", false, ""},
         SkipCase{"EntryIsLastLine", "head\n#NOTE\n", false, ""},

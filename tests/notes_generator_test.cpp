@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <set>
 
-#include "tag_types/names.h"
+#include "tag_types/host_form.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
@@ -40,6 +40,9 @@ void CountTree(const std::string& path, int depth, TTreeCount& count) {
   }
 }
 
+// A stored path (UTF-8) as the ANSI entry points name it.
+std::string Ansi(std::string_view utf8) { return THostForm<char>::FromUtf16(DecodeUtf8(utf8)); }
+
 std::size_t EntryCount(const std::string& path) {
   return ListFolder(path).value_or(std::vector<TListedEntry>{}).size();
 }
@@ -70,10 +73,10 @@ TEST(NotesGenerator, ReadsBackThroughThePluginAsSummarized) {
   EXPECT_EQ(count.notes, summary.notes);
   EXPECT_EQ(count.deepest, kGeneratedMaxDepth);
   EXPECT_EQ(EntryCount("\\"), static_cast<std::size_t>(summary.rootEntries));
-  EXPECT_EQ(EntryCount(DecodeName(summary.deepestFolder)), static_cast<std::size_t>(summary.deepestFolderEntries));
-  EXPECT_EQ(EntryCount(DecodeName(summary.lastFolder)), static_cast<std::size_t>(summary.lastFolderEntries));
+  EXPECT_EQ(EntryCount(Ansi(summary.deepestFolder)), static_cast<std::size_t>(summary.deepestFolderEntries));
+  EXPECT_EQ(EntryCount(Ansi(summary.lastFolder)), static_cast<std::size_t>(summary.lastFolderEntries));
 
-  auto big = ListFolder(DecodeName(summary.bigFolder)).value_or(std::vector<TListedEntry>{});
+  auto big = ListFolder(Ansi(summary.bigFolder)).value_or(std::vector<TListedEntry>{});
   std::set<std::string> names;
   for (const TListedEntry& entry : big) {
     if (!entry.folder) names.insert(entry.name);
@@ -82,9 +85,9 @@ TEST(NotesGenerator, ReadsBackThroughThePluginAsSummarized) {
   EXPECT_EQ(big.size(), 40u);
 
   std::string local = UniqueTempPath();
-  std::string lastNote = DecodeName(summary.lastNoteFolder + "\\" + summary.lastNoteFirstLine);
+  std::string lastNote = Ansi(summary.lastNoteFolder + "\\" + summary.lastNoteFirstLine);
   ASSERT_EQ(FsGetFile(lastNote.data(), local.data(), 0, nullptr), kFileOk);
-  EXPECT_TRUE(ReadWholeFile(local).starts_with(DecodeName(summary.lastNoteFirstLine) + "\r\n"));
+  EXPECT_TRUE(ReadWholeFile(local).starts_with(Ansi(summary.lastNoteFirstLine) + "\r\n"));
   std::remove(local.c_str());
 }
 

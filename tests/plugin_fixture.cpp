@@ -1,23 +1,53 @@
 #include "tests/plugin_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "tag_types/utf.h"
 
-void ResetPluginState() {
-  CloseNotes(Walk);
-  Walk = TWalkState{};
+void ResetPluginState() { ResetPluginState("", u""); }
+
+void UseNotesFile(const std::string& path, std::u16string_view noteExtension) {
+  ResetPluginState(path, std::u16string(noteExtension));
 }
 
-void UseNotesFile(const std::string& path) {
-  ResetPluginState();
-  Walk.NotesFilePath = path;
+TPluginNotes::TPluginNotes(std::string_view bytes, std::u16string_view noteExtension) : file(bytes) {
+  UseNotesFile(file.path, noteExtension);
 }
-
-TPluginNotes::TPluginNotes(std::string_view bytes) : file(bytes) { UseNotesFile(file.path); }
 
 TPluginNotes::~TPluginNotes() { ResetPluginState(); }
+
+namespace {
+bool inDownloadOperation = false;
+}  // namespace
+
+bool FilesLeftOpen() { return platform::OpenFileCount() > (inDownloadOperation ? 1u : 0u); }
+
+void StartDownloadOperation() {
+  char folder[] = "\\";
+  FsStatusInfo(folder, kStatusStart, kOperationGetMultiple);
+  inDownloadOperation = true;
+}
+
+void EndDownloadOperation() {
+  char folder[] = "\\";
+  FsStatusInfo(folder, kStatusEnd, kOperationGetMultiple);
+  inDownloadOperation = false;
+  EXPECT_FALSE(FilesLeftOpen()) << "after a download operation";
+}
+
+std::basic_string<TWideChar> HostWide(std::string_view utf8) {
+  std::u16string wide = DecodeUtf8(utf8);
+  return std::basic_string<TWideChar>(wide.begin(), wide.end());
+}
+
+std::string Utf8Of(const TWideChar* hostWide) {
+  std::u16string wide;
+  for (; *hostWide != 0; ++hostWide) wide += static_cast<char16_t>(*hostWide);
+  return EncodeUtf8(wide);
+}
 
 namespace {
 
@@ -25,25 +55,95 @@ TListedEntry ToEntry(const TFindData& record) {
   return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, record.cFileName};
 }
 
-}  // namespace
+TListedEntry ToEntry(const TFindDataW& record) {
+  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, Utf8Of(record.cFileName)};
+}
 
-std::optional<std::vector<TListedEntry>> ListFolder(std::string path) {
-  TFindData record;
-  HANDLE handle = FsFindFirst(path.data(), &record);
+HANDLE FindFirstIn(std::string& path, TFindData& record) { return FsFindFirst(path.data(), &record); }
+HANDLE FindFirstIn(std::basic_string<TWideChar>& path, TFindDataW& record) {
+  return FsFindFirstW(path.data(), &record);
+}
+BOOL FindNextIn(HANDLE listing, TFindData& record) { return FsFindNext(listing, &record); }
+BOOL FindNextIn(HANDLE listing, TFindDataW& record) { return FsFindNextW(listing, &record); }
+
+template <typename TRecord, typename TPath>
+std::optional<TEntries> ListWith(TPath path, const std::string& shownPath) {
+  TRecord record;
+  HANDLE handle = FindFirstIn(path, record);
+  EXPECT_FALSE(FilesLeftOpen()) << shownPath;  // a listing holds no file open
   if (handle == kNoListing) {
-    EXPECT_EQ(platform::LastErrorCode(), kErrorNoMoreFiles) << path;
-    EXPECT_FALSE(NotesFileIsOpen()) << path;
+    EXPECT_EQ(platform::LastErrorCode(), kErrorNoMoreFiles) << shownPath;
     return std::nullopt;
   }
-  std::vector<TListedEntry> entries{ToEntry(record)};
-  while (FsFindNext(handle, &record) == kEntryFilled) entries.push_back(ToEntry(record));
-  EXPECT_EQ(FsFindNext(handle, &record), kNoMoreEntries) << path;  // the end stays the end
+  TEntries entries{ToEntry(record)};
+  while (FindNextIn(handle, record) == kEntryFilled) entries.push_back(ToEntry(record));
+  EXPECT_EQ(FindNextIn(handle, record), kNoMoreEntries) << shownPath;  // the end stays the end
   EXPECT_EQ(FsFindClose(handle), 0);
-  EXPECT_FALSE(NotesFileIsOpen()) << path;
   return entries;
 }
 
-bool NotesFileIsOpen() { return IsTextFileOpen(Walk.NotesFile); }
+}  // namespace
+
+std::optional<TEntries> ListFolder(std::string path) { return ListWith<TFindData>(path, path); }
+
+std::optional<TEntries> ListFolderW(std::string_view utf8Path) {
+  return ListWith<TFindDataW>(HostWide(utf8Path), std::string(utf8Path));
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder + (folder.ends_with("\\") ? "" : "\\") + name;
+}
+
+TTreePaths ListTree(bool unicode, std::string root) {
+  TTreePaths tree;
+  std::vector<std::string> folders{root};
+  while (!folders.empty()) {
+    std::string folder = folders.back();
+    folders.pop_back();
+    std::optional<TEntries> entries = unicode ? ListFolderW(folder) : ListFolder(folder);
+    for (const TListedEntry& entry : entries.value_or(TEntries{})) {
+      std::string path = JoinPath(folder, entry.name);
+      if (entry.folder) {
+        tree.folders.push_back(path);
+        folders.push_back(path);
+      } else {
+        tree.notes.push_back(path);
+      }
+    }
+  }
+  return tree;
+}
+
+namespace {
+
+int Checked(int result, const std::string& remote) {
+  EXPECT_FALSE(FilesLeftOpen()) << remote;
+  if (result == kFileFailed) {
+    EXPECT_EQ(platform::LastErrorCode(), kErrorNoMoreFiles) << remote;
+  }
+  return result;
+}
+
+}  // namespace
+
+int GetFile(std::string remote, std::string local, int flags) {
+  return Checked(FsGetFile(remote.data(), local.data(), flags, nullptr), remote);
+}
+
+int GetFileW(std::string_view utf8Remote, std::string_view utf8Local, int flags) {
+  auto remote = HostWide(utf8Remote), local = HostWide(utf8Local);
+  return Checked(FsGetFileW(remote.data(), local.data(), flags, nullptr), std::string(utf8Remote));
+}
+
+std::optional<std::string> Download(const std::string& remote, bool unicode) {
+  std::string local = UniqueTempPath();
+  int result = unicode ? GetFileW(remote, local) : GetFile(remote, local);
+  std::optional<std::string> bytes;
+  if (result == kFileOk) bytes = ReadWholeFile(local);
+  std::error_code ignored;
+  std::filesystem::remove(local, ignored);
+  return bytes;
+}
 
 std::string NotesFile(std::string_view entries) {
   return "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n" + std::string(entries);

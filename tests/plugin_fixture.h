@@ -1,7 +1,9 @@
-// Helpers for tests that call the plugin's entry points: a notes file that the
-// plugin's state points at, and listings collected into plain values.
+// Helpers for tests that call the plugin's entry points as a host does: a
+// notes file that the plugin's state points at, listings and downloads
+// through either set of entry points, collected into plain values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,34 +12,74 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "tests/test_files.h"
 
-// Points the plugin at a temporary notes file with the given bytes; the
-// plugin's state is reset before and after.
+// Points the plugin at a temporary notes file with the given bytes, with
+// note names without extension unless one is given; the plugin's state is
+// reset before and after.
 struct TPluginNotes {
-  explicit TPluginNotes(std::string_view bytes);
+  explicit TPluginNotes(std::string_view bytes, std::u16string_view noteExtension = u"");
   ~TPluginNotes();
   TTempFile file;
 };
 
-// Points the plugin at an existing notes file.
-void UseNotesFile(const std::string& path);
+// Points the plugin at an existing notes file (names without extension).
+void UseNotesFile(const std::string& path, std::u16string_view noteExtension = u"");
 void ResetPluginState();
+
+// True while any file the plugin opened is still open, but for the notes
+// file it holds within a download operation.
+bool FilesLeftOpen();
+
+// A string in the host's UTF-16 form, from UTF-8, and back.
+std::basic_string<TWideChar> HostWide(std::string_view utf8);
+std::string Utf8Of(const TWideChar* hostWide);
 
 struct TListedEntry {
   bool folder;
   std::uint32_t size;
-  std::string name;
+  std::string name;  // ANSI as listed, or UTF-8 of the Unicode listing
   bool operator==(const TListedEntry&) const = default;
 };
 
 inline TListedEntry Dir(std::string name) { return {true, 0, std::move(name)}; }
 inline TListedEntry File(std::uint32_t id, std::string name) { return {false, id, std::move(name)}; }
 
-// Lists a folder through FsFindFirst, FsFindNext and FsFindClose; nothing
-// when FsFindFirst reports an empty or unknown folder.
-std::optional<std::vector<TListedEntry>> ListFolder(std::string path);
+using TEntries = std::vector<TListedEntry>;
 
-// The notes file is open only while a listing is in progress.
-bool NotesFileIsOpen();
+// Lists a folder through FsFindFirst (or FsFindFirstW, with paths and names
+// in UTF-8), FsFindNext and FsFindClose; nothing when FsFindFirst reports an
+// empty or unknown folder.
+std::optional<TEntries> ListFolder(std::string path);
+std::optional<TEntries> ListFolderW(std::string_view utf8Path);
+
+// The path of every folder and note below `root`, listing folder by folder.
+struct TTreePaths {
+  std::vector<std::string> folders;
+  std::vector<std::string> notes;
+};
+TTreePaths ListTree(bool unicode, std::string root = "\\");
+
+// Joins a name to a folder path as the host does.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// FsGetFile, or FsGetFileW with UTF-8 names; checks that nothing is left open
+// and that a failure sets the host's last-error value.
+int GetFile(std::string remote, std::string local, int flags = 0);
+int GetFileW(std::string_view utf8Remote, std::string_view utf8Local, int flags = 0);
+
+// The bytes a download of `remote` writes to a new file, or nothing when it
+// fails.
+std::optional<std::string> Download(const std::string& remote, bool unicode = false);
+
+// Runs `body` between FsStatusInfo's start and end of a copy of several
+// files; the notes file may stay open in between, and must be closed after.
+void StartDownloadOperation();
+void EndDownloadOperation();
+template <typename TBody>
+void InDownloadOperation(TBody body) {
+  StartDownloadOperation();
+  body();
+  EndDownloadOperation();
+}
 
 // Builders for small notes files.
 std::string NotesFile(std::string_view entries);

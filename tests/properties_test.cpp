@@ -1,95 +1,110 @@
-// The properties verb of FsExecuteFile and the text of its box.
+// FsExecuteFile: the properties box of a note, and "open", which the host
+// carries out itself for a note.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "PLUGIN_Main/properties.h"
-#include "tag_types/names.h"
+#include "platform/platform.h"
 #include "tag_types/utf.h"
-#include "VELNOR_WFX/plugin_state.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
 
-// Runs FsExecuteFile and returns the boxes it showed; the native build
-// records them. Under Windows the test is skipped.
-#define EXECUTE_AND_COLLECT(boxes, remote, verb)                                       \
-  if (!platform::MessageBoxesAreRecorded()) GTEST_SKIP() << "runs where boxes are recorded"; \
-  std::vector<platform::TMessageBox> boxes = Execute(remote, verb)
+// Runs FsExecuteFile (or FsExecuteFileW) and returns its result and the
+// boxes it showed; the native build records them. Elsewhere the test is
+// skipped.
+#define SKIP_UNLESS_BOXES_ARE_RECORDED \
+  if (!platform::MessageBoxesAreRecorded()) GTEST_SKIP() << "runs where boxes are recorded"
 
-std::vector<platform::TMessageBox> Execute(std::string remote, std::string verb) {
+struct TExecuted {
+  int result;
+  std::vector<platform::TMessageBox> boxes;
+};
+
+TExecuted Execute(std::string remote, std::string verb, bool unicode = false) {
   platform::TakeRecordedMessageBoxes();
   int owner = 0;
-  EXPECT_EQ(FsExecuteFile(reinterpret_cast<HWND>(&owner), remote.data(), verb.data()), 0);
-  EXPECT_FALSE(NotesFileIsOpen());
+  auto wideRemote = HostWide(remote), wideVerb = HostWide(verb);
+  int result = unicode ? FsExecuteFileW(reinterpret_cast<HWND>(&owner), wideRemote.data(), wideVerb.data())
+                       : FsExecuteFile(reinterpret_cast<HWND>(&owner), remote.data(), verb.data());
+  EXPECT_FALSE(FilesLeftOpen());
   auto boxes = platform::TakeRecordedMessageBoxes();
   for (const auto& box : boxes) {
     EXPECT_EQ(box.owner, &owner);
-    EXPECT_EQ(box.caption, u"Параметры закладки");
+    EXPECT_EQ(box.caption, kPropertiesCaption);
     EXPECT_EQ(box.style, 0u);
   }
-  return boxes;
+  return {result, boxes};
 }
 
-std::u16string FirstLine(const platform::TMessageBox& box) { return box.text.substr(0, box.text.find(u'\n')); }
-
-TEST(Properties, ShowsOneBoxForANote) {
-  TPluginNotes notes(kExampleNotes);
-  EXECUTE_AND_COLLECT(boxes, "\\Work\\Shopping", "properties");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Shopping\nID: 2");
+std::vector<std::u16string> Texts(const TExecuted& executed) {
+  std::vector<std::u16string> texts;
+  for (const auto& box : executed.boxes) texts.push_back(box.text);
+  return texts;
 }
 
-TEST(Properties, OtherVerbsShowNothing) {
+TEST(Execute, Verbs) {
+  SKIP_UNLESS_BOXES_ARE_RECORDED;
   TPluginNotes notes(kExampleNotes);
-  for (const char* verb : {"open", "Properties", "chmod 777", "quote properties", ""}) {
-    EXECUTE_AND_COLLECT(boxes, "\\Work\\Shopping", verb);
-    EXPECT_TRUE(boxes.empty()) << verb;
+  struct TVerbCase {
+    const char* remote;
+    const char* verb;
+    int result;
+    std::vector<std::u16string> boxes;
+  };
+  const TVerbCase cases[] = {
+      {"\\Work\\Shopping", "open", kExecuteYourself, {}},  // the host downloads it and opens it
+      {"\\Work", "open", kExecuteDone, {}},                // a folder the host enters itself
+      {"\\Work\\Nothing", "open", kExecuteDone, {}},
+      {"\\Work\\Shopping", "properties", kExecuteDone, {u"Shopping\nID: 2"}},
+      {"\\Work", "properties", kExecuteDone, {}},
+      {"\\Shopping", "properties", kExecuteDone, {}},
+      {"\\Work\\Shopping", "Properties", kExecuteDone, {}},
+      {"\\Work\\Shopping", "chmod 777", kExecuteDone, {}},
+      {"\\Work\\Shopping", "quote properties", kExecuteDone, {}},
+      {"\\Work\\Shopping", "", kExecuteDone, {}},
+  };
+  for (bool unicode : {false, true}) {
+    for (const TVerbCase& test : cases) {
+      TExecuted executed = Execute(test.remote, test.verb, unicode);
+      EXPECT_EQ(executed.result, test.result) << test.remote << " " << test.verb;
+      EXPECT_EQ(Texts(executed), test.boxes) << test.remote << " " << test.verb;
+    }
   }
+  char remote[] = "\\Work\\Shopping";
+  EXPECT_EQ(FsExecuteFile(nullptr, remote, nullptr), kExecuteDone);
+  EXPECT_EQ(FsExecuteFile(nullptr, nullptr, remote), kExecuteDone);
 }
 
-TEST(Properties, UnknownNamesAndMissingFilesShowNothing) {
-  TPluginNotes notes(kExampleNotes);
-  {
-    EXECUTE_AND_COLLECT(boxes, "\\Shopping", "properties");
-    EXPECT_TRUE(boxes.empty());
-  }
+TEST(Execute, MissingNotesFileOpensAndShowsNothing) {
+  SKIP_UNLESS_BOXES_ARE_RECORDED;
   UseNotesFile(UniqueTempPath());
-  EXECUTE_AND_COLLECT(boxes, "\\Work\\Shopping", "properties");
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Execute("\\Work\\Shopping", "properties").boxes.size(), 0u);
+  EXPECT_EQ(Execute("\\Work\\Shopping", "open").result, kExecuteDone);
+  ResetPluginState();
 }
 
-TEST(Properties, EqualNamesGiveOneBoxEachInFileOrder) {
-  TPluginNotes notes(NotesFile(NoteEntry("Twin\x02\x02one", 7) + FolderEntry("F") + NoteEntry("Twin", 8) +
-                               kFolderEnd + NoteEntry("Twin\x02\x02two", 9)));
-  EXECUTE_AND_COLLECT(boxes, "\\Twin", "properties");
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, u"Twin\nID: 7");
-  EXPECT_EQ(boxes[1].text, u"Twin\nID: 9");
+// Notes of one first line have names of their own, and a box each.
+TEST(Execute, EqualFirstLinesGiveABoxEachByTheirOwnNames) {
+  SKIP_UNLESS_BOXES_ARE_RECORDED;
+  TPluginNotes notes(NotesFile(NoteEntry("Twin\x02\x02one", 7) + FolderEntry("Twin") + NoteEntry("Twin", 8) +
+                               kFolderEnd + NoteEntry("Twin\x02\x02two", 9)),
+                     u".txt");
+  EXPECT_EQ(Texts(Execute("\\Twin.txt", "properties")), std::vector<std::u16string>{u"Twin\nID: 7"});
+  EXPECT_EQ(Texts(Execute("\\Twin (2).txt", "properties")), std::vector<std::u16string>{u"Twin (2)\nID: 9"});
+  EXPECT_EQ(Texts(Execute("\\Twin\\Twin.txt", "properties")), std::vector<std::u16string>{u"Twin\nID: 8"});
+  EXPECT_EQ(Execute("\\Twin (2).txt", "open").result, kExecuteYourself);
 }
 
-// A folder has no box of its own; a note of its parent that bears its name does.
-TEST(Properties, FolderShowsTheBoxOfANoteWithItsName) {
-  TPluginNotes notes(NotesFile(FolderEntry("Plans") + NoteEntry("inside", 1) + kFolderEnd +
-                               FolderEntry("Alone") + kFolderEnd + NoteEntry("Plans", 2)));
-  {
-    EXECUTE_AND_COLLECT(boxes, "\\Plans", "properties");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(FirstLine(boxes[0]), u"Plans");
-  }
-  EXECUTE_AND_COLLECT(boxes, "\\Alone", "properties");
-  EXPECT_TRUE(boxes.empty());
-}
-
-TEST(Properties, FolderNamesWithColonsKeepTheirPaths) {
-  TPluginNotes notes(NotesFile(FolderEntry("a:b") + kFolderEnd + FolderEntry("c") + NoteEntry("n", 3) + kFolderEnd));
-  EXECUTE_AND_COLLECT(boxes, "\\c\\n", "properties");
-  EXPECT_EQ(boxes.size(), 1u);
-}
-
-TEST(Properties, TextNamesTheNoteItsUrlAndItsLocalCreationTime) {
-  TOperaNoteEntry note{42, "Call: the \xD0\x91" "ank\x02\x02today", "https://bank.example/\xC3\xA9", 1301917631};
-  std::string text = EncodeUtf8(FormatNoteProperties<char16_t>(note));
+TEST(Execute, BoxNamesTheNoteItsUrlAndItsLocalCreationTime) {
+  SKIP_UNLESS_BOXES_ARE_RECORDED;
+  TPluginNotes notes(NotesFile(
+      "#NOTE\n\tID=42\n\tNAME=Call: the \xD0\x91" "ank\x02\x02today\n\tURL=https://bank.example/\xC3\xA9\n\tCREATED=1301917631\n\n" +
+      NoteEntry("bare", -3)));
+  TExecuted executed = Execute("\\Call_ the Бank", "properties", true);
+  ASSERT_EQ(executed.boxes.size(), 1u);
+  std::string text = EncodeUtf8(executed.boxes[0].text);
   std::smatch parts;
   ASSERT_TRUE(std::regex_match(text, parts,
                                std::regex("Call_ the \xD0\x91" "ank\nID: 42\nURL: https://bank.example/\xC3\xA9\n"
@@ -97,14 +112,15 @@ TEST(Properties, TextNamesTheNoteItsUrlAndItsLocalCreationTime) {
       << text;
   // 2011-04-04 11:47:11 UTC, in whatever time zone the machine has.
   EXPECT_TRUE(parts[1] == "2011-04-03" || parts[1] == "2011-04-04" || parts[1] == "2011-04-05") << parts[1];
-  EXPECT_EQ(FormatNoteProperties<char16_t>(TOperaNoteEntry{-3, "bare", "", 0}), u"bare\nID: -3");
+  EXPECT_EQ(Texts(Execute("\\bare", "properties")), std::vector<std::u16string>{u"bare\nID: -3"});
 }
 
 // Through the ANSI entry points the box shows the names those show.
-TEST(Properties, AnsiTextShowsTheAnsiName) {
+TEST(Execute, AnsiBoxShowsTheAnsiName) {
+  SKIP_UNLESS_BOXES_ARE_RECORDED;
   REQUIRE_CODE_PAGE(1252);
-  TOperaNoteEntry note{1, "\xD0\x91" "ank", "", 0};
-  EXPECT_EQ(FormatNoteProperties<char>(note), u"_ank\nID: 1");
+  TPluginNotes notes(NotesFile(NoteEntry("\xD0\x91" "ank", 1)));
+  EXPECT_EQ(Texts(Execute("\\_ank", "properties")), std::vector<std::u16string>{u"_ank\nID: 1"});
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ TEST(Records, ClearedRecordsAreEmpty) {
   EXPECT_EQ(note.CREATED, 0u);
 }
 
-bool StoreFolderLine(const std::string& line, TOperaNoteDir& folder) {
-  return ParseFolderField(line, ClassifyFieldLine(line), folder);
+void StoreFolderLine(const std::string& line, TOperaNoteDir& folder) {
+  ParseFolderField(line, ClassifyFieldLine(line), folder);
 }
 
-bool StoreNoteLine(const std::string& line, TOperaNoteEntry& note) {
-  return ParseNoteField(line, ClassifyFieldLine(line), note);
+void StoreNoteLine(const std::string& line, TOperaNoteEntry& note) {
+  ParseNoteField(line, ClassifyFieldLine(line), note);
 }
 
 TEST(Records, TrashFolderIsExactlyYes) {
@@ -36,14 +36,14 @@ TEST(Records, TrashFolderIsExactlyYes) {
       {"YES", true}, {"yes", false}, {"YES ", false}, {"", false}, {"NO", false}};
   for (const auto& [value, expected] : cases) {
     TOperaNoteDir folder;
-    ASSERT_TRUE(StoreFolderLine(std::string("\tTRASH FOLDER=") + value, folder));
+    StoreFolderLine(std::string("\tTRASH FOLDER=") + value, folder);
     EXPECT_EQ(folder.TRASH_FOLDER, expected) << value;
   }
 }
 
 TEST(Records, ShortNameKeepsItsFirst255Bytes) {
   TOperaNoteDir folder;
-  ASSERT_TRUE(StoreFolderLine("\tSHORT NAME=" + std::string(300, 's'), folder));
+  StoreFolderLine("\tSHORT NAME=" + std::string(300, 's'), folder);
   EXPECT_EQ(folder.SHORT_NAME, std::string(255, 's'));
 }
 
@@ -54,8 +54,8 @@ TEST(Records, CreatedKeepsTheLow32Bits) {
   for (const auto& [value, expected] : cases) {
     TOperaNoteEntry note;
     TOperaNoteDir folder;
-    ASSERT_TRUE(StoreNoteLine(std::string("\tCREATED=") + value, note)) << value;
-    ASSERT_TRUE(StoreFolderLine(std::string("\tCREATED=") + value, folder)) << value;
+    StoreNoteLine(std::string("\tCREATED=") + value, note);
+    StoreFolderLine(std::string("\tCREATED=") + value, folder);
     EXPECT_EQ(note.CREATED, expected) << value;
     EXPECT_EQ(folder.CREATED, expected) << value;
   }
@@ -67,24 +67,28 @@ TEST(Records, IdIsASigned32BitDecimal) {
       {"-2147483648", -2147483647 - 1}};
   for (const auto& [value, expected] : good) {
     TOperaNoteEntry note;
-    ASSERT_TRUE(StoreNoteLine(std::string("\tID=") + value, note)) << value;
+    StoreNoteLine(std::string("\tID=") + value, note);
     EXPECT_EQ(note.ID, expected) << value;
   }
 }
 
-TEST(Records, MalformedNumbersAreErrors) {
+// A damaged number costs that value only: the ID is 0, the date none.
+TEST(Records, MalformedNumbersStoreZero) {
   const char* badIds[] = {"", " ", "abc", "2147483648", "-2147483649", "1.5",
                           "0x10", "1,000", "+-5", "++5", "+", "-", "12a", "1 2"};
   for (const char* value : badIds) {
-    TOperaNoteEntry note;
-    TOperaNoteDir folder;
-    EXPECT_FALSE(StoreNoteLine(std::string("\tID=") + value, note)) << value;
-    EXPECT_FALSE(StoreFolderLine(std::string("\tID=") + value, folder)) << value;
+    TOperaNoteEntry note{7, "", "", 0};
+    TOperaNoteDir folder{7, "", "", false, 0};
+    StoreNoteLine(std::string("\tID=") + value, note);
+    StoreFolderLine(std::string("\tID=") + value, folder);
+    EXPECT_EQ(note.ID, 0) << value;
+    EXPECT_EQ(folder.ID, 0) << value;
   }
   const char* badCreated[] = {"", "x", "9223372036854775808", "1e9"};
   for (const char* value : badCreated) {
-    TOperaNoteEntry note;
-    EXPECT_FALSE(StoreNoteLine(std::string("\tCREATED=") + value, note)) << value;
+    TOperaNoteEntry note{1, "", "", 99};
+    StoreNoteLine(std::string("\tCREATED=") + value, note);
+    EXPECT_EQ(note.CREATED, 0u) << value;
   }
 }
 
@@ -92,24 +96,26 @@ TEST(Records, FieldsARecordDoesNotHoldAreDropped) {
   TOperaNoteEntry note;
   for (const char* line : {"\tDESCRIPTION=d", "\tVISITED=x", "\tICONFILE=i", "\tON PERSONALBAR=YES",
                            "\tSHORT NAME=s", "\tTRASH FOLDER=YES", "\tUNIQUEID=U", "\tACTIVE=YES"}) {
-    ASSERT_TRUE(StoreNoteLine(line, note)) << line;
+    StoreNoteLine(line, note);
   }
   EXPECT_EQ(note.ID, 0);
   EXPECT_EQ(note.NAME, "");
   EXPECT_EQ(note.URL, "");
   TOperaNoteDir folder;
-  ASSERT_TRUE(StoreFolderLine("\tURL=http://x", folder));
+  StoreFolderLine("\tURL=http://x", folder);
   EXPECT_EQ(folder.NAME, "");
 }
 
 // Opens `bytes`, moves onto the first entry and reads it.
 template <typename TRecord, typename TReader>
 bool ReadFirstEntry(std::string_view bytes, TRecord& rec, TReader reader, std::string& currentLine) {
+  std::string_view line;
   TTempFile temp(bytes);
   TTextFile file;
   EXPECT_TRUE(OpenTextFile(file, temp.path));
-  EXPECT_TRUE(SkipToFirstEntry(file, currentLine));
-  bool ok = reader(file, currentLine, rec);
+  EXPECT_TRUE(SkipToFirstEntry(file, line));
+  bool ok = reader(file, line, rec);
+  currentLine = line;
   CloseTextFile(file);
   return ok;
 }
@@ -117,7 +123,7 @@ bool ReadFirstEntry(std::string_view bytes, TRecord& rec, TReader reader, std::s
 TEST(Records, ReadsTheEntriesOfTheExampleFile) {
   TTempFile temp(kExampleNotes);
   TTextFile file;
-  std::string currentLine;
+  std::string_view currentLine;
   ASSERT_TRUE(OpenTextFile(file, temp.path));
   ASSERT_TRUE(SkipToFirstEntry(file, currentLine));
   TOperaNoteDir folder;
@@ -134,14 +140,22 @@ TEST(Records, ReadsTheEntriesOfTheExampleFile) {
   CloseTextFile(file);
 }
 
-TEST(Records, ReaderStopsOnlyAtAnEmptyLine) {
-  // An entry line that follows without an empty line is read as a field line.
+// An entry line or a "-" that follows without an empty line ends the block
+// and is left for the walk: it is never read as a field.
+TEST(Records, ReaderStopsAtAnEmptyLineOrTheNextEntry) {
   std::string currentLine;
   TOperaNoteEntry note;
   ASSERT_TRUE(ReadFirstEntry("#NOTE\n\tNAME=first\n\tNAME=second\n#NOTE\n\tID=4\n\n#NOTE\n\tID=5\n\n",
                              note, ReadNoteRecord, currentLine));
   EXPECT_EQ(note.NAME, "second");
-  EXPECT_EQ(note.ID, 4);
+  EXPECT_EQ(note.ID, 0);
+  EXPECT_EQ(currentLine, "#NOTE");
+  TOperaNoteDir folder;
+  ASSERT_TRUE(ReadFirstEntry("#FOLDER\n\tNAME=F\n-\n\tID=3\n\n", folder, ReadFolderRecord, currentLine));
+  EXPECT_EQ(folder.NAME, "F");
+  EXPECT_EQ(currentLine, "-");
+  ASSERT_TRUE(ReadFirstEntry("#NOTE\n\tID=8\n\n#NOTE\n\n", note, ReadNoteRecord, currentLine));
+  EXPECT_EQ(note.ID, 8);
   EXPECT_EQ(currentLine, "");
 }
 
@@ -152,40 +166,6 @@ TEST(Records, EntryAtEndOfFileReadsToTheEnd) {
   EXPECT_EQ(note.ID, 8);
   EXPECT_EQ(note.NAME, "last");
   EXPECT_EQ(currentLine, "");
-}
-
-TEST(Records, ReaderReportsABadNumber) {
-  std::string currentLine;
-  TOperaNoteDir folder;
-  EXPECT_FALSE(ReadFirstEntry("#FOLDER\n\tID=twelve\n\tNAME=x\n\n#NOTE\n\n", folder,
-                              ReadFolderRecord, currentLine));
-  TOperaNoteEntry note;
-  EXPECT_FALSE(ReadFirstEntry("#NOTE\n\tCREATED=\n\n#NOTE\n\n", note, ReadNoteRecord, currentLine));
-}
-
-TEST(Records, ReadsEveryEntryOfTheSampleFile) {
-  TTextFile file;
-  std::string currentLine;
-  ASSERT_TRUE(OpenTextFile(file, DataFile("notes-cjk.adr")));
-  ASSERT_TRUE(SkipToFirstEntry(file, currentLine));
-  int folders = 0, notes = 0;
-  while (!AtEndOfFile(file)) {
-    if (currentLine == kFolderLine) {
-      TOperaNoteDir folder;
-      ASSERT_TRUE(ReadFolderRecord(file, currentLine, folder));
-      EXPECT_TRUE(folder.TRASH_FOLDER);
-      ++folders;
-    } else if (currentLine == kNoteLine) {
-      TOperaNoteEntry note;
-      ASSERT_TRUE(ReadNoteRecord(file, currentLine, note));
-      EXPECT_NE(note.CREATED, 0u);
-      ++notes;
-    }
-    ASSERT_TRUE(ReadLine(file, currentLine));
-  }
-  CloseTextFile(file);
-  EXPECT_EQ(folders, 1);
-  EXPECT_EQ(notes, 176);
 }
 
 }  // namespace

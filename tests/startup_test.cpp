@@ -41,19 +41,18 @@ TEST(Startup, ReadsTheNotesPathFromTheSettings) {
   const std::pair<std::string, std::string> cases[] = {
       {"[main]\nnotes=C:\\Users\\me\\notes.adr\n", "C:\\Users\\me\\notes.adr"},
       {"[other]\nnotes=x\n\n[main]\r\nnotes = C:\\n.adr \r\n", "C:\\n.adr"},
-      {"[main]\nnotes=" + std::string(300, 'p') + "\n", std::string(255, 'p')},  // cut to 255
       {"[main]\nother=x\n", ""},
       {"[other]\nnotes=x\n", ""},
   };
   for (const auto& [settings, notesPath] : cases) {
     TPluginFolder plugin(settings);
-    Walk.NotesFilePath = "stale";
+    ResetPluginState("stale", u"");
     LoadSettings(plugin.library);
-    EXPECT_EQ(Walk.NotesFilePath, notesPath) << settings;
+    EXPECT_EQ(PluginState().notes.path, notesPath) << settings;
   }
   TPluginFolder withoutSettings("", false);
   LoadSettings(withoutSettings.library);
-  EXPECT_EQ(Walk.NotesFilePath, "");
+  EXPECT_EQ(PluginState().notes.path, "");
 }
 
 // Each call shows the installation box; the test runs where boxes are recorded.
@@ -77,23 +76,14 @@ TEST(Startup, DefaultRootNameAndTheInstallationBox) {
   EXPECT_EQ(boxes[0].owner, nullptr);  // no file manager window here
 }
 
-TEST(Startup, ContentFieldAndTheOtherMinorEntryPoints) {
-  char name[16], units[16] = "keep";
-  std::memset(name, '#', sizeof name);
-  EXPECT_EQ(FsContentGetSupportedField(0, name, units, sizeof name), kFieldTypeText);
-  EXPECT_STREQ(name, "test");
-  EXPECT_STREQ(units, "keep");
-  EXPECT_EQ(FsContentGetSupportedField(0, name, units, 3), kFieldTypeText);
-  EXPECT_STREQ(name, "te");
-  EXPECT_EQ(FsContentGetSupportedField(1, name, units, sizeof name), kFieldTypeNone);
-  EXPECT_EQ(FsContentGetSupportedField(-1, name, units, sizeof name), kFieldTypeNone);
+TEST(Startup, TheOtherMinorEntryPoints) {
   EXPECT_EQ(FsInit(3, nullptr, nullptr, nullptr), 0);
 
   TPluginNotes notes(kExampleNotes);
   char remote[] = "\\Work\\Shopping";
   EXPECT_EQ(FsDeleteFile(remote), 0);  // nothing is deleted, and the host is told so
   EXPECT_EQ(ReadWholeFile(notes.file.path), kExampleNotes);
-  EXPECT_EQ(ListFolder("\\Work"), (std::vector<TListedEntry>{File(2, "Shopping")}));
+  EXPECT_EQ(ListFolder("\\Work"), (TEntries{File(2, "Shopping")}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The line reader: line ends, stray CRs, 0x1A, long lines across blocks.
+// The line reader: line ends, stray CRs, 0x1A, lines across blocks, from a
+// file and from bytes in memory.
 #include "tag_types/text_file.h"
 
 #include <fstream>
@@ -7,23 +8,36 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tag_types/utf.h"
 #include "tests/test_files.h"
 
 namespace {
 
-// Every line of the file, read while end of file is false.
-std::vector<std::string> ReadAllLines(std::string_view bytes) {
-  TTempFile temp(bytes);
-  TTextFile file;
-  EXPECT_TRUE(OpenTextFile(file, temp.path));
+std::vector<std::string> ReadAll(TTextFile& file) {
   std::vector<std::string> lines;
   std::string line;
   while (!AtEndOfFile(file)) {
     EXPECT_TRUE(ReadLine(file, line));
     lines.push_back(line);
   }
+  return lines;
+}
+
+// Every line of the text, read while end of file is false, from a file read
+// in blocks of `blockSize` bytes.
+std::vector<std::string> ReadAllLines(std::string_view bytes, std::size_t blockSize) {
+  TTempFile temp(bytes);
+  TTextFile file;
+  EXPECT_TRUE(OpenTextFile(file, temp.path, blockSize));
+  std::vector<std::string> lines = ReadAll(file);
   CloseTextFile(file);
   return lines;
+}
+
+std::vector<std::string> ReadAllLinesFromMemory(std::string_view bytes) {
+  TTextFile file;
+  ReadTextFromMemory(file, std::vector<char>(bytes.begin(), bytes.end()), 0);
+  return ReadAll(file);
 }
 
 struct LineCase {
@@ -32,12 +46,15 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-const std::string kBlockOfA(kTextFileBlockSize - 1, 'a');
-
 class LineRules : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LineRules, CutsTheFileIntoTheseLines) {
-  EXPECT_EQ(ReadAllLines(GetParam().bytes), GetParam().lines);
+// Blocks of 1 to 5 bytes put every line end, CR and 0x1A across a block's
+// edge somewhere.
+TEST_P(LineRules, CutsTheTextIntoTheseLines) {
+  for (std::size_t blockSize : {1, 2, 3, 4, 5, 4096}) {
+    EXPECT_EQ(ReadAllLines(GetParam().bytes, blockSize), GetParam().lines) << "blocks of " << blockSize;
+  }
+  EXPECT_EQ(ReadAllLinesFromMemory(GetParam().bytes), GetParam().lines) << "from memory";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,15 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"EndOfTextAfterLastBreak", "one\ntwo\n\x1A", {"one", "two"}},
         LineCase{"EndOfTextEndsTheFile", "one\ntw\x1Ao\nthree\n", {"one", "tw"}},
         LineCase{"EndOfTextAtLineStart", "one\n\x1Atwo\n", {"one"}},
+        LineCase{"CrBeforeEndOfText", "ab\r\x1Az", {"ab"}},
         LineCase{"ByteOrderMarkIsText", "\xEF\xBB\xBFone\n", {"\xEF\xBB\xBFone"}},
         LineCase{"EmptyFile", "", {}},
-        LineCase{"CrLfAcrossBlocks", kBlockOfA + "\r\nz", {kBlockOfA, "z"}},
-        LineCase{"LongLine", std::string(3 * kTextFileBlockSize + 7, 'b') + "\nc",
-                 {std::string(3 * kTextFileBlockSize + 7, 'b'), "c"}},
-        LineCase{"EndOfTextAcrossBlocks", kBlockOfA + "\r\x1Az", {kBlockOfA}}),
+        LineCase{"LongLine", std::string(10000, 'b') + "\r\nc", {std::string(10000, 'b'), "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextFile, ReadingAtEndOfFileYieldsEmptyLines) {
+TEST(TextFile, ReadingAtTheEndYieldsEmptyLines) {
   TTempFile temp("last\n");
   TTextFile file;
   ASSERT_TRUE(OpenTextFile(file, temp.path));
@@ -73,6 +88,20 @@ TEST(TextFile, ReadingAtEndOfFileYieldsEmptyLines) {
     EXPECT_EQ(line, "");
   }
   CloseTextFile(file);
+}
+
+// Where each line starts in the file, also for bytes that stood at an offset.
+TEST(TextFile, LinePositions) {
+  TTextFile file;
+  ReadTextFromMemory(file, {'a', 'b', '\r', '\n', 'c', '\n'}, 100);
+  std::string_view line;
+  ASSERT_TRUE(ReadLine(file, line));
+  EXPECT_EQ(file.lineOffset, 100u);
+  EXPECT_EQ(TextPosition(file), 104u);
+  ASSERT_TRUE(ReadLine(file, line));
+  EXPECT_EQ(line, "c");
+  EXPECT_EQ(file.lineOffset, 104u);
+  EXPECT_EQ(TextPosition(file), 106u);
 }
 
 TEST(TextFile, MissingOrUnnamedFileDoesNotOpen) {
@@ -97,7 +126,7 @@ TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
 }
 
 // The platform's count of open files follows every open and close, failed
-// opens and repeated closes included: the fuzz target relies on it.
+// opens and repeated closes included: tests and the fuzz target rely on it.
 TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
   TTempFile temp("x\n");
   const std::size_t before = platform::OpenFileCount();
@@ -106,19 +135,24 @@ TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
   ASSERT_TRUE(OpenTextFile(file, temp.path));  // closes the first handle
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
-  std::string written = UniqueTempPath();
-  platform::TFileHandle out = platform::CreateFileForWriting(written);
-  ASSERT_NE(out, platform::kNoFile);
-  EXPECT_EQ(platform::OpenFileCount(), before + 2);
-  platform::CloseFile(out);
+  std::u16string written = DecodeUtf8(UniqueTempPath()), beside;
+  platform::TFileHandle created = platform::CreateNewFile(written);
+  ASSERT_NE(created, platform::kNoFile);
+  EXPECT_EQ(platform::CreateNewFile(written), platform::kNoFile);  // it exists now
+  platform::TFileHandle temporary = platform::CreateFileBeside(written, beside);
+  ASSERT_NE(temporary, platform::kNoFile);
+  EXPECT_EQ(platform::OpenFileCount(), before + 3);
+  platform::CloseFile(created);
+  platform::CloseFile(temporary);
   CloseTextFile(file);
   CloseTextFile(file);
   platform::CloseFile(platform::kNoFile);
   EXPECT_EQ(platform::OpenFileCount(), before);
   EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
-  EXPECT_EQ(platform::CreateFileForWriting(UniqueTempPath() + "/missing/x"), platform::kNoFile);
+  EXPECT_EQ(platform::CreateNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x")), platform::kNoFile);
   EXPECT_EQ(platform::OpenFileCount(), before);
-  platform::DeleteFileAt(written);
+  EXPECT_TRUE(platform::DeleteFileAt(written));
+  EXPECT_TRUE(platform::DeleteFileAt(beside));
 }
 
 #ifdef _WIN32

@@ -1,0 +1,43 @@
+// Content fields: what an entry holds beyond its name, for the host's
+// columns, tooltips and searches. Values come from the model, so one costs
+// the same however large the notes file is.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "PLUGIN_Main/notes_source.h"
+#include "PLUGIN_Types/plugin_types.h"
+
+struct TContentField {
+  std::string_view name;
+  int type;
+};
+
+// The fields, by their index: a note's address, its creation date, its ID
+// and the lines of its text. Folders have an ID and a date too.
+inline constexpr std::array<TContentField, 4> kContentFields{{
+    {"URL", kFieldTypeText},
+    {"Created", kFieldTypeDateTime},
+    {"ID", kFieldTypeNumeric32},
+    {"Lines", kFieldTypeNumeric32},
+}};
+
+// Writes field `index` of the entry `remoteName` names into `value`, a
+// buffer of `size` bytes, and returns the type written (text as ANSI, or
+// UTF-16 through the Unicode entry points, zero-terminated and cut to fit);
+// kFieldEmpty for a field the entry lacks, kFieldNoSuchField for an unknown
+// index, kFieldFileError for an unknown name or a buffer too small.
+template <typename TChar>
+int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size);
+
+// The column view the plugin suggests for its panels: the name, then the
+// Created and URL fields, in the host's view format.
+struct TDefaultView {
+  std::string_view contents;
+  std::string_view headers;
+  std::string_view widths;
+  std::string_view options;
+};
+inline constexpr TDefaultView kDefaultView{"[=<fs>.Created]\\n[=<fs>.URL]", "Created\\nURL", "180,40,-120,260",
+                                           "-1|0"};

@@ -1,0 +1,80 @@
+// The one walk over the notes file.
+#include "PLUGIN_Main/notes_model.h"
+
+#include "tag_types/names.h"
+#include "tag_types/notes_format.h"
+#include "tag_types/records.h"
+
+namespace {
+
+struct TBuilder {
+  TTextFile& file;
+  TNotesModel& model;
+  std::vector<std::uint32_t> openFolders;  // the root, then every folder entered and not yet closed
+  std::string_view line;                   // the line in hand
+};
+
+void TakeField(TModelEntry& entry, std::string_view field, TTagKind kind) {
+  std::string_view value = FieldValue(field);
+  switch (kind) {
+    case tgId: entry.id = IdValue(value); break;
+    case tgCreated: entry.created = CreatedValue(value); break;
+    case tgName:
+      entry.title = TitleOf(value);
+      entry.lines = entry.folder ? 0 : CountLines(value);
+      break;
+    case tgUrl:
+      if (!entry.folder) entry.url = value;
+      break;
+    default: break;
+  }
+}
+
+// Reads the entry whose opening line is in hand into the folder that is open.
+// Its field block ends on an empty line, which is consumed, or on the next
+// entry line or "-", which is then in hand.
+void ReadEntry(TBuilder& builder, bool folder) {
+  TModelEntry entry;
+  entry.folder = folder;
+  entry.offset = builder.file.lineOffset;
+  ReadFieldBlock(builder.file, builder.line,
+                 [&](std::string_view field, TTagKind kind) { TakeField(entry, field, kind); });
+  std::uint64_t end = builder.line.empty() ? TextPosition(builder.file) : builder.file.lineOffset;
+  entry.length = end - entry.offset;
+
+  std::vector<TModelEntry>& entries = builder.model.entries;
+  auto index = static_cast<std::uint32_t>(entries.size());
+  entry.parent = builder.openFolders.back();
+  entry.place = static_cast<std::uint32_t>(entries[entry.parent].children.size());
+  entries[entry.parent].children.push_back(index);
+  entries.push_back(std::move(entry));
+  if (folder) builder.openFolders.push_back(index);
+}
+
+// Handles the line in hand. True when the next line is to be read; false
+// when a line is in hand again (an entry's field block ended on it). A read
+// that fails leaves the file ended.
+bool FollowLine(TBuilder& builder) {
+  bool folder = builder.line == kFolderLine;
+  if (folder || builder.line == kNoteLine) {
+    ReadEntry(builder, folder);
+    return builder.line.empty();
+  }
+  if (builder.line == kFolderEndLine && builder.openFolders.size() > 1) builder.openFolders.pop_back();
+  return true;
+}
+
+}  // namespace
+
+// Separators and entries of other kinds are passed over line by line; an
+// entry line that ends the file holds nothing and is left out.
+bool BuildNotesModel(TTextFile& file, TNotesModel& model) {
+  model.entries.assign(1, TModelEntry{});
+  model.entries[kRootEntry].folder = true;
+  TBuilder builder{file, model, {kRootEntry}, {}};
+  if (!SkipToFirstEntry(file, builder.line)) return !file.failed;
+  while (!AtEndOfFile(file)) {
+    if (FollowLine(builder) && (AtEndOfFile(file) || !ReadLine(file, builder.line))) break;
+  }
+  return !file.failed;
+}

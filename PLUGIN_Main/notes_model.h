@@ -1,0 +1,54 @@
+// The tree of the notes file, read in one pass: its folders and notes in file
+// order, with what every operation needs of them. Note texts are not kept; a
+// download reads its note's entry at the place the tree records for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tag_types/text_file.h"
+
+struct TModelEntry {
+  bool folder = false;
+  std::int32_t id = 0;
+  std::uint32_t created = 0;             // a Unix time; 0 when the entry has no date
+  std::uint32_t parent = 0;              // the folder that holds it (the root holds itself)
+  std::uint32_t place = 0;               // its position among the entries of that folder
+  std::uint64_t offset = 0;              // where its opening line starts in the notes file
+  std::uint64_t length = 0;              // bytes from there to the end of its field block
+  std::u16string title;                  // what names it: the first filled line of its NAME
+  std::string url;                       // as stored (UTF-8); notes only
+  std::uint32_t lines = 0;               // the lines of a note's text
+  std::vector<std::uint32_t> children;   // a folder's entries, in file order
+};
+
+inline constexpr std::uint32_t kRootEntry = 0;
+
+// The shown names of one folder's entries in one host form, and the way back
+// from a name to its entry.
+template <typename TChar>
+struct TFolderNames {
+  std::vector<std::basic_string<TChar>> names;  // in the order of the folder's entries
+  std::unordered_map<std::basic_string<TChar>, std::uint32_t> entryByName;
+};
+
+struct TNotesModel {
+  platform::TFileStamp stamp;        // the version of the notes file it was read from
+  std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
+  std::u16string noteExtension;      // what every note's shown name ends in
+  // Shown names, made per folder when first asked for; ANSI names belong to
+  // the code page they were made in.
+  unsigned ansiCodePage = 0;
+  std::unordered_map<std::uint32_t, TFolderNames<char>> ansiNames;
+  std::unordered_map<std::uint32_t, TFolderNames<char16_t>> unicodeNames;
+};
+
+// The one walk over the notes file: reads `file` from its first line into
+// `model`. A damaged entry costs only what is damaged: an ID that is no number
+// is 0, a CREATED that is none gives no date, an entry line always starts an
+// entry and a "-" always closes a folder, and a "-" with no folder open
+// closes nothing. False only when a read fails.
+bool BuildNotesModel(TTextFile& file, TNotesModel& model);

@@ -1,0 +1,104 @@
+// The notes file behind the model: stamp checks, reading it afresh, and the
+// file held within a download operation.
+#include "PLUGIN_Main/notes_source.h"
+
+namespace {
+
+// A file that changes while it is read is read again, a few times at most.
+constexpr int kReadAttempts = 3;
+
+bool InDownloadOperation(const TNotesSource& source) { return source.downloadOperations > 0; }
+
+// A held file that is no longer the file at the path (replaced by a rename)
+// is let go.
+void DropStaleHeldFile(TNotesSource& source, const platform::TFileStamp& atPath) {
+  platform::TFileStamp held;
+  if (source.held != platform::kNoFile && (!platform::FileStampOf(source.held, held) || held != atPath))
+    ReleaseNotesFile(source);
+}
+
+// One reading of the whole file through `file`; null when a read fails.
+std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHandle file, platform::TFileStamp& read) {
+  auto model = std::make_shared<TNotesModel>();
+  model->noteExtension = source.noteExtension;
+  platform::TFileStamp before, after;
+  TTextFile text;
+  bool built = platform::FileStampOf(file, before) && ReadTextThrough(text, file) && BuildNotesModel(text, *model) &&
+               platform::FileStampOf(file, after);
+  CloseTextFile(text);
+  if (!built) return nullptr;
+  model->stamp = before;
+  read = after;
+  return model;
+}
+
+}  // namespace
+
+std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
+  platform::TFileStamp stamp;
+  if (!platform::FileStampAt(source.path, stamp)) {
+    ReleaseNotesFile(source);
+    source.model.reset();
+    return nullptr;
+  }
+  if (source.model && source.model->stamp == stamp) return source.model;
+  DropStaleHeldFile(source, stamp);
+  return ReadModelAfresh(source);
+}
+
+std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
+  source.model.reset();
+  for (int attempt = 0; attempt < kReadAttempts && !source.model; ++attempt) {
+    platform::TFileHandle file = UseNotesFile(source);
+    if (file == platform::kNoFile) return nullptr;
+    platform::TFileStamp after;
+    std::shared_ptr<TNotesModel> model = BuildFrom(source, file, after);
+    DoneWithNotes(source, file);
+    if (!model) return nullptr;
+    // Changed while it was read: the last reading stands when it keeps
+    // changing, and its stamp makes the next call read it again.
+    if (model->stamp == after || attempt + 1 == kReadAttempts) source.model = model;
+  }
+  return source.model;
+}
+
+platform::TFileHandle UseNotesFile(TNotesSource& source) {
+  if (!InDownloadOperation(source)) return platform::OpenFileForReading(source.path);
+  if (source.held == platform::kNoFile) source.held = platform::OpenFileForReading(source.path);
+  return source.held;
+}
+
+void DoneWithNotes(TNotesSource& source, platform::TFileHandle file) {
+  if (file != source.held) platform::CloseFile(file);
+}
+
+std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length) {
+  std::vector<char> bytes(length);
+  std::size_t filled = 0;
+  if (!platform::SeekFile(file, offset)) return {};
+  while (filled < bytes.size()) {
+    std::ptrdiff_t count = platform::ReadFileBlock(file, bytes.data() + filled, bytes.size() - filled);
+    if (count < 0) return {};
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }
+
+void EndDownloadOperation(TNotesSource& source) {
+  if (source.downloadOperations > 0 && --source.downloadOperations == 0) ReleaseNotesFile(source);
+}
+
+void ReleaseNotesFile(TNotesSource& source) {
+  platform::CloseFile(source.held);
+  source.held = platform::kNoFile;
+}
+
+void ResetNotesSource(TNotesSource& source) {
+  ReleaseNotesFile(source);
+  source.model.reset();
+  source.downloadOperations = 0;
+}

@@ -1,0 +1,52 @@
+// Where the tree comes from: the notes file, read into a model once and read
+// again only when the file is no longer the one the model was made from.
+// Within a download operation the file is opened once and held, so that
+// copying many notes costs one open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PLUGIN_Main/notes_model.h"
+#include "platform/platform.h"
+
+struct TNotesSource {
+  std::string path;                        // the notes file, in UTF-8
+  std::u16string noteExtension;            // what every note's shown name ends in
+  std::shared_ptr<TNotesModel> model;      // the tree as last read; null when there is none
+  platform::TFileHandle held = platform::kNoFile;  // the notes file, held within a download operation
+  int downloadOperations = 0;              // started and not yet ended
+};
+
+// The tree of the notes file as it is now: the model kept while the file's
+// stamp is unchanged (checked without reading the file), else read afresh.
+// Null when the notes file cannot be read.
+std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source);
+
+// Reads the tree afresh, whatever the stamp says: a place in the model no
+// longer holds what the model says it holds.
+std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source);
+
+// The notes file open for reading entries: the held one within a download
+// operation (opened at its first use), otherwise opened for the caller, who
+// gives it back with DoneWithNotes.
+platform::TFileHandle UseNotesFile(TNotesSource& source);
+void DoneWithNotes(TNotesSource& source, platform::TFileHandle file);
+
+// The bytes of the file from `offset` on, `length` of them; fewer when the
+// file ends first, none when a read fails.
+std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length);
+
+// A download operation starts or ends; the notes file is released at the
+// end of the last one.
+void StartDownloadOperation(TNotesSource& source);
+void EndDownloadOperation(TNotesSource& source);
+
+// Lets go of a held notes file (a listing or properties call does, so that
+// the browser can save its notes while the plugin is shown).
+void ReleaseNotesFile(TNotesSource& source);
+
+// Forgets the model, the held file and any open operation.
+void ResetNotesSource(TNotesSource& source);

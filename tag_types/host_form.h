@@ -1,0 +1,60 @@
+// The two forms in which names and paths travel between the plugin and the
+// host, chosen by a character type: char for ANSI text in the calling
+// thread's code page (the ANSI entry points), char16_t for UTF-16 (the
+// Unicode ones). Code that serves both is written once, on THostForm<TChar>.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tag_types/characters.h"
+#include "tag_types/utf.h"
+
+template <typename TChar>
+struct THostForm;
+
+template <>
+struct THostForm<char> {
+  using TText = std::string;
+  using TView = std::string_view;
+
+  // ASCII reads the same in every ANSI code page.
+  static TText FromUtf16(std::u16string_view text) {
+    for (char16_t unit : text) {
+      if (unit >= 0x80) return platform::WideToAnsi(text);
+    }
+    return TText(text.begin(), text.end());
+  }
+  static std::u16string ToUtf16(TView text) { return platform::AnsiToWide(text); }
+  static TText FromAscii(std::string_view text) { return TText(text); }
+
+  // Units of the character that starts at `at`: a double-byte or UTF-8
+  // character is never taken apart.
+  static std::size_t CharacterAt(TView text, std::size_t at) { return CharacterLength(text, at); }
+
+  // How long a name is against the limit of the file names here.
+  static std::size_t NameLength(TView name) { return name.size(); }
+  static std::size_t NameLimit() { return platform::FileNameRules().ansiLimit; }
+};
+
+template <>
+struct THostForm<char16_t> {
+  using TText = std::u16string;
+  using TView = std::u16string_view;
+
+  static TText FromUtf16(std::u16string_view text) { return TText(text); }
+  static std::u16string ToUtf16(TView text) { return std::u16string(text); }
+  static TText FromAscii(std::string_view text) { return TText(text.begin(), text.end()); }
+
+  static std::size_t CharacterAt(TView text, std::size_t at) {
+    bool pair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00;
+    return pair ? 2 : 1;
+  }
+
+  static std::size_t NameLength(TView name) {
+    return platform::FileNameRules().unicodeLimitInUtf8 ? EncodeUtf8(name).size() : name.size();
+  }
+  static std::size_t NameLimit() { return platform::FileNameRules().unicodeLimit; }
+};

@@ -1,0 +1,239 @@
+// The notes file is read once into a tree, and read again only when it
+// changes: what each operation reads, what a change of the file does, and
+// how a damaged file reads.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "PLUGIN_Main/notes_model.h"
+#include "bench/notes_generator.h"
+#include "platform/platform.h"
+#include "tests/plugin_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+platform::TReadCounts Since(const platform::TReadCounts& start) {
+  platform::TReadCounts now = platform::ReadCounts();
+  return {now.opens - start.opens, now.bytes - start.bytes};
+}
+
+void Rewrite(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The one walk reads every entry of the sample: its trash folder and 176
+// dated notes, with their IDs.
+TEST(Model, ReadsEveryEntryOfTheSampleFile) {
+  TTextFile file;
+  ASSERT_TRUE(OpenTextFile(file, DataFile("notes-cjk.adr")));
+  TNotesModel model;
+  ASSERT_TRUE(BuildNotesModel(file, model));
+  CloseTextFile(file);
+  int folders = 0, notes = 0;
+  std::set<std::int32_t> ids;
+  for (const TModelEntry& entry : model.entries) {
+    if (&entry == &model.entries[kRootEntry]) continue;
+    (entry.folder ? folders : notes) += 1;
+    if (!entry.folder) {
+      EXPECT_NE(entry.created, 0u) << entry.id;
+    }
+    ids.insert(entry.id);
+  }
+  EXPECT_EQ(folders, 1);
+  EXPECT_EQ(notes, 176);
+  EXPECT_EQ(ids.size(), 177u);
+}
+
+// After the first listing, listing every folder reads nothing.
+TEST(Model, ListingsAfterTheFirstReadNothing) {
+  UseNotesFile(DataFile("notes-cjk.adr"));
+  platform::TReadCounts start = platform::ReadCounts();
+  ASSERT_NE(ListFolder("\\"), std::nullopt);
+  EXPECT_EQ(Since(start).opens, 1u);
+  EXPECT_EQ(Since(start).bytes, fs::file_size(DataFile("notes-cjk.adr")));
+  start = platform::ReadCounts();
+  TTreePaths ansi = ListTree(false), unicode = ListTree(true);
+  EXPECT_EQ(ansi.notes.size(), 176u);
+  EXPECT_EQ(unicode.notes.size(), 176u);
+  EXPECT_EQ(Since(start).opens, 0u);
+  EXPECT_EQ(Since(start).bytes, 0u);
+  ResetPluginState();
+}
+
+// Copying a folder's 1000 notes in one operation opens the notes file once
+// and reads little more than those notes: never the large note after them.
+TEST(Model, CopyingAFolderReadsItsNotesOnly) {
+  std::string folder;
+  for (int id = 1; id <= 1000; ++id) folder += NoteEntry("Note number " + std::to_string(id) + "\x02\x02text", id);
+  const std::string padding(1 << 20, 'p');
+  TPluginNotes notes(NotesFile(FolderEntry("Big", 5000) + folder + kFolderEnd + NoteEntry(padding, 5001)));
+  std::optional<TEntries> listed = ListFolder("\\Big");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1000u);
+  platform::TReadCounts start = platform::ReadCounts();
+  InDownloadOperation([&] {
+    for (const TListedEntry& entry : *listed) ASSERT_NE(Download("\\Big\\" + entry.name), std::nullopt);
+  });
+  EXPECT_EQ(Since(start).opens, 1u);
+  EXPECT_GE(Since(start).bytes, folder.size());
+  EXPECT_LT(Since(start).bytes, padding.size());
+}
+
+// Every listed note downloads alike within one download operation and alone,
+// through both sets of entry points.
+void ExpectSameInAndOutOfAnOperation(const std::string& notesPath) {
+  UseNotesFile(notesPath);
+  for (bool unicode : {false, true}) {
+    std::vector<std::string> remotes = ListTree(unicode).notes;
+    remotes.push_back("\\Nowhere\\x");
+    std::vector<std::optional<std::string>> alone, inOperation;
+    for (const std::string& remote : remotes) alone.push_back(Download(remote, unicode));
+    InDownloadOperation([&] {
+      for (const std::string& remote : remotes) inOperation.push_back(Download(remote, unicode));
+    });
+    EXPECT_EQ(inOperation, alone);
+    EXPECT_EQ(alone.back(), std::nullopt);
+    for (std::size_t i = 0; i + 1 < alone.size(); ++i) EXPECT_NE(alone[i], std::nullopt) << remotes[i];
+  }
+  ResetPluginState();
+}
+
+TEST(Model, DownloadsAlikeInAndOutOfAnOperation) {
+  ExpectSameInAndOutOfAnOperation(DataFile("notes-cjk.adr"));
+  std::string bytes;
+  GenerateNotes({.seed = 3, .targetBytes = 300'000, .bigFolderNotes = 60},
+                [&](std::string_view piece) { bytes += piece; });
+  TTempFile generated(bytes);
+  ExpectSameInAndOutOfAnOperation(generated.path);
+}
+
+// The notes file changes between calls: rewritten with the same size and a
+// later time, replaced by a rename, cut short, deleted. The next listing,
+// download and properties call each see the change.
+TEST(Model, ChangedNotesFileIsSeenByTheNextCall) {
+  const std::string before = NotesFile(FolderEntry("F") + NoteEntry("one\x02\x02" "1", 1) + kFolderEnd);
+  const std::string sameSize = NotesFile(FolderEntry("F") + NoteEntry("two\x02\x02" "2", 2) + kFolderEnd);
+  TPluginNotes notes(before);
+  auto later = [&] { fs::last_write_time(notes.file.path, fs::last_write_time(notes.file.path) + std::chrono::seconds(5)); };
+  auto start = [&] {
+    Rewrite(notes.file.path, before);
+    later();
+    ASSERT_EQ(ListFolder("\\F"), (TEntries{File(1, "one")}));
+  };
+
+  start();
+  Rewrite(notes.file.path, sameSize);
+  later();
+  EXPECT_EQ(ListFolder("\\F"), (TEntries{File(2, "two")}));
+  start();
+  Rewrite(notes.file.path, sameSize);
+  later();
+  EXPECT_EQ(Download("\\F\\two"), "two\r\n2\r\n");
+  EXPECT_EQ(Download("\\F\\one"), std::nullopt);
+
+  start();
+  TTempFile replacement(NotesFile(NoteEntry("three", 3)));
+  fs::rename(replacement.path, notes.file.path);
+  EXPECT_EQ(ListFolder("\\"), (TEntries{File(3, "three")}));
+
+  start();
+  fs::resize_file(notes.file.path, 20);
+  EXPECT_EQ(Download("\\F\\one"), std::nullopt);
+  start();
+  fs::remove(notes.file.path);
+  EXPECT_EQ(ListFolder("\\F"), std::nullopt);
+  EXPECT_EQ(Download("\\F\\one"), std::nullopt);
+  char remote[] = "\\F\\one", verb[] = "open";
+  EXPECT_EQ(FsExecuteFile(nullptr, remote, verb), kExecuteDone);  // no note to open any more
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
+// The notes file changes while its size and time stay: two folders swap
+// their names. \AAA\Memo then gives the memo now in AAA, never the one the
+// old place held. Where the platform keeps a second time the stamp sees the
+// change; where it does not, the place read tells.
+TEST(Model, SwappedFoldersOfTheSameSizeAndTime) {
+  auto file = [](const char* first, const char* second) {
+    return NotesFile(FolderEntry(first, 1) + NoteEntry("Memo\x02\x02of A", 2) + kFolderEnd + FolderEntry(second, 3) +
+                     NoteEntry("Memo\x02\x02of B", 4) + kFolderEnd);
+  };
+  TPluginNotes notes(file("AAA", "BBB"));
+  auto swap = [&](const char* first, const char* second) {
+    fs::file_time_type time = fs::last_write_time(notes.file.path);
+    Rewrite(notes.file.path, file(first, second));
+    fs::last_write_time(notes.file.path, time);
+  };
+  EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof A\r\n");
+  swap("BBB", "AAA");
+  EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof B\r\n");
+  EXPECT_EQ(Download("\\BBB\\Memo"), "Memo\r\nof A\r\n");
+#ifndef _WIN32
+  // Within a download operation too (Windows keeps writers out meanwhile).
+  InDownloadOperation([&] {
+    EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof B\r\n");
+    swap("AAA", "BBB");
+    EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof A\r\n");
+  });
+#endif
+}
+
+// A damaged file reads as far as it goes: each kind of damage costs the
+// damaged entry at most, never the entries after it.
+struct TDamageCase {
+  const char* what;
+  std::string bytes;
+  TEntries root;
+  std::string folderPath;
+  TEntries folder;
+};
+
+const TDamageCase kDamageCases[] = {
+    {"a stray - at the root",
+     NotesFile(NoteEntry("a", 1) + kFolderEnd + NoteEntry("b", 2) + FolderEntry("F", 3) + NoteEntry("c", 4) + kFolderEnd),
+     {File(1, "a"), File(2, "b"), Dir("F")}, "\\F", {File(4, "c")}},
+    {"no empty line before the next entry",
+     NotesFile("#NOTE\n\tID=1\n\tNAME=a\n#FOLDER\n\tID=2\n\tNAME=F\n" + NoteEntry("in F", 3) + kFolderEnd +
+               NoteEntry("root", 4)),
+     {File(1, "a"), Dir("F"), File(4, "root")}, "\\F", {File(3, "in F")}},
+    {"a note running into a -",
+     NotesFile(FolderEntry("F", 1) + "#NOTE\n\tID=2\n\tNAME=a\n-\n" + NoteEntry("b", 3)),
+     {Dir("F"), File(3, "b")}, "\\F", {File(2, "a")}},
+    {"IDs that are no numbers",
+     NotesFile("#FOLDER\n\tID=x\n\tNAME=F\n\n" + NoteEntry("in F", 1) + kFolderEnd + "#NOTE\n\tID=seven\n\tNAME=bad\n\n" +
+               "#NOTE\n\tID=99999999999\n\tNAME=\n\n" + NoteEntry("after", 2)),
+     {Dir("F"), File(0, "bad"), File(0, "Note 0"), File(2, "after")}, "\\F", {File(1, "in F")}},
+    {"a byte-order mark before the first entry",
+     "\xEF\xBB\xBF" + FolderEntry("F", 1) + NoteEntry("x", 2) + kFolderEnd,
+     {Dir("F")}, "\\F", {File(2, "x")}},
+};
+
+TEST(Model, DamagedFilesReadAsFarAsTheyGo) {
+  for (const TDamageCase& test : kDamageCases) {
+    TPluginNotes notes(test.bytes);
+    EXPECT_EQ(ListFolder("\\"), test.root) << test.what;
+    EXPECT_EQ(ListFolder(test.folderPath), test.folder) << test.what;
+    for (bool unicode : {false, true}) {
+      for (const std::string& remote : ListTree(unicode).notes)
+        EXPECT_NE(Download(remote, unicode), std::nullopt) << test.what << ": " << remote;
+    }
+  }
+}
+
+// A CREATED that is no number gives no date; the note is listed all the same.
+TEST(Model, DamagedDateGivesNoDate) {
+  TPluginNotes notes(NotesFile("#NOTE\n\tID=4\n\tNAME=n\n\tCREATED=soon\n\n"));
+  char root[] = "\\";
+  TFindData record;
+  HANDLE listing = FsFindFirst(root, &record);
+  ASSERT_NE(listing, kNoListing);
+  FsFindClose(listing);
+  std::uint64_t written = static_cast<std::uint64_t>(record.ftLastWriteTime.dwHighDateTime) << 32 |
+                          record.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(written, platform::kNoDateTicks);
+  EXPECT_EQ(record.nFileSizeLow, 4u);
+}
+
+}  // namespace
