@@ -99,7 +99,7 @@ TFileResult WriteLocalFile(const TOperaNoteEntry& note, const TLocalTarget& targ
               (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED)) &&
               (!replace || platform::FlushFile(file));
   platform::CloseFile(file);
-  done = done && (!replace || platform::ReplaceFile(written, target.path));
+  done = done && (!replace || platform::MoveFileOver(written, target.path));
   if (!done) platform::DeleteFileAt(written);
   return done ? kFileOk : kFileFailed;
 }

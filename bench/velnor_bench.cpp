@@ -31,15 +31,22 @@
 #include <thread>
 #include <vector>
 
-#include "PLUGIN_Main/walk.h"
+#include "PLUGIN_Main/notes_model.h"
+#include "PLUGIN_Main/notes_source.h"
+#include "PLUGIN_Main/shown_entries.h"
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "bench/notes_generator.h"
 #include "platform/platform.h"
-#include "tag_types/names.h"
+#include "tag_types/host_form.h"
+#include "tag_types/note_text.h"
+#include "tag_types/notes_format.h"
+#include "tag_types/records.h"
 #include "tag_types/text_file.h"
 
 namespace {
+
+constexpr std::string_view kRootPath = "\\";
 
 // Cyrillic names then reach the host as themselves, as for a Russian user.
 constexpr unsigned kCodePage = 1251;
@@ -98,11 +105,7 @@ struct TSettings {
 
 // --- The plugin, driven through its exports as the host drives it ---
 
-void UseNotes(const std::string& path) {
-  CloseNotes(Walk);
-  Walk = TWalkState{};
-  Walk.NotesFilePath = path;
-}
+void UseNotes(const std::string& path) { ResetPluginState(path, u""); }
 
 // Entries that FsFindFirst and FsFindNext hand out for `path`; the names of
 // the notes among them go to `noteNames` when given.
@@ -125,9 +128,8 @@ bool GetFile(const std::string& remote, const std::string& local) {
   return FsGetFile(hostRemote.data(), hostLocal.data(), kCopyOverwrite, nullptr) == kFileOk;
 }
 
-std::string Join(std::string folder, std::string_view name) {
-  AppendToPath(folder, name);
-  return folder;
+std::string Join(const std::string& folder, std::string_view name) {
+  return folder + (folder == kRootPath ? "" : "\\") + std::string(name);
 }
 
 // The least a walk over every line can cost: read the file in the plugin's
@@ -166,11 +168,9 @@ bool CopyBigFolder(const TBenchFile& file, const std::string& workDir) {
 }
 
 bool WriteLocalFile(const std::string& path, const std::string& bytes) {
-  platform::TFileHandle local = platform::CreateFileForWriting(path);
-  if (local == platform::kNoFile) return false;
-  bool written = platform::WriteFileBlock(local, bytes.data(), bytes.size());
-  platform::CloseFile(local);
-  return written;
+  std::ofstream local(path, std::ios::binary | std::ios::trunc);
+  local.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(local.flush());
 }
 
 // The same files written straight from memory: what (c) costs beyond finding the notes.
@@ -215,42 +215,61 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-// A stored folder path ("\" before each UTF-8 name) as the host names it.
-std::string RemoteFolder(std::string_view storedPath) {
-  std::string remote(kRootPath);
-  for (std::size_t from = 1; from < storedPath.size();) {
-    std::size_t end = std::min(storedPath.find('\\', from), storedPath.size());
-    TOperaNoteDir folder;
-    folder.NAME = storedPath.substr(from, end - from);
-    AppendToPath(remote, ShownFolderName(folder));
-    from = end + 1;
-  }
-  return remote;
+// The host's path of an entry of the model.
+std::string RemotePath(TNotesModel& model, std::uint32_t entry) {
+  if (entry == kRootEntry) return std::string(kRootPath);
+  return Join(RemotePath(model, model.entries[entry].parent), ShownName<char>(model, entry));
 }
 
-// One walk over the whole file with the plugin's own reader, collecting the
-// names and download bodies of the notes standing directly in `folder`.
-bool CollectFolderNotes(const std::string& notesPath, const std::string& folder, TBenchFile& file) {
-  TWalkState walk;
-  walk.NotesFilePath = notesPath;
-  bool readable = OpenNotes(walk) && SkipToFirstEntry(walk.NotesFile, walk.CurrentLine);
-  while (readable && !AtEndOfFile(walk.NotesFile)) {
-    if (walk.CurrentLine == kFolderLine) {
-      TOperaNoteDir entered;
-      readable = EnterFolderPath(walk, entered);
-    } else if (walk.CurrentLine == kNoteLine) {
-      TOperaNoteEntry note;
-      readable = ReadNoteRecord(walk.NotesFile, walk.CurrentLine, note);
-      if (readable && walk.CurrentPath == folder) {
-        file.bigFolderNames.push_back(ShownNoteName(note));
-        file.bigFolderBodies.push_back(NoteBodyText(note) + "\r\n");
+// The tree of the file, read with the plugin's own reader.
+bool ReadModel(const std::string& notesPath, TNotesModel& model) {
+  TTextFile text;
+  bool read = OpenTextFile(text, notesPath) && BuildNotesModel(text, model);
+  CloseTextFile(text);
+  return read;
+}
+
+// The folder whose stored path (UTF-8, "\" before each name) is `storedPath`.
+std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
+  std::uint32_t folder = kRootEntry;
+  for (std::size_t from = 1; from < storedPath.size();) {
+    std::size_t end = std::min(storedPath.find('\\', from), storedPath.size());
+    std::u16string title = DecodeUtf8(storedPath.substr(from, end - from));
+    for (std::uint32_t child : model.entries[folder].children) {
+      if (model.entries[child].folder && model.entries[child].title == title) {
+        folder = child;
+        break;
       }
     }
-    readable = readable && ReadNextLine(walk);
-    if (readable && walk.CurrentLine == kFolderEndLine) LeaveFolderPath(walk);
+    from = end + 1;
   }
-  CloseNotes(walk);
-  return readable;
+  return folder;
+}
+
+// The names and download bodies of the notes standing directly in `folder`,
+// read at their places with the plugin's own readers.
+bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::uint32_t folder, TBenchFile& file) {
+  platform::TFileHandle notes = platform::OpenFileForReading(notesPath);
+  if (notes == platform::kNoFile) return false;
+  bool read = true;
+  for (std::uint32_t child : model.entries[folder].children) {
+    const TModelEntry& entry = model.entries[child];
+    if (entry.folder) continue;
+    TTextFile text;
+    ReadTextFromMemory(text, ReadPlace(notes, entry.offset, entry.length), entry.offset);
+    std::string_view line;
+    TOperaNoteEntry note;
+    std::string body;
+    read = read && ReadLine(text, line) && ReadNoteRecord(text, line, note) &&
+           WriteNoteText<char>(note.NAME, [&](std::string_view piece) {
+             body += piece;
+             return true;
+           });
+    file.bigFolderNames.push_back(ShownName<char>(model, child));
+    file.bigFolderBodies.push_back(body);
+  }
+  platform::CloseFile(notes);
+  return read;
 }
 
 double SecondsOf(const std::function<void()>& action) {
@@ -276,24 +295,30 @@ bool Prepare(TBenchFile& file, const TSettings& settings) {
   const TGeneratedNotes& m = file.manifest;
   if (std::filesystem::file_size(file.path) != m.bytes) return fail("the file does not match its manifest");
   file.label = Fixed(static_cast<double>(m.bytes) / kMegabyte, 0) + " MB";
-  file.bigFolder = RemoteFolder(m.bigFolder);
-  file.lastFolder = RemoteFolder(m.lastFolder);
-  file.deepestFolder = RemoteFolder(m.deepestFolder);
-  TOperaNoteEntry lastNote;
-  lastNote.NAME = m.lastNoteFirstLine;
-  file.lastNote = Join(RemoteFolder(m.lastNoteFolder), ShownNoteName(lastNote));
+  TNotesModel model;
+  if (!ReadModel(file.path, model)) return fail("the file does not read to its end");
+  std::uint32_t bigFolder = FolderAt(model, m.bigFolder);
+  file.bigFolder = RemotePath(model, bigFolder);
+  file.lastFolder = RemotePath(model, FolderAt(model, m.lastFolder));
+  file.deepestFolder = RemotePath(model, FolderAt(model, m.deepestFolder));
+  std::uint32_t lastNote = kRootEntry;
+  for (std::uint32_t entry = 0; entry < model.entries.size(); ++entry) {
+    if (!model.entries[entry].folder) lastNote = entry;
+  }
+  file.lastNote = RemotePath(model, lastNote);
 
   UseNotes(file.path);
   std::vector<std::string> listed;
   if (ListFolder(file.bigFolder, &listed) != m.bigFolderEntries) return fail("the big folder lists wrongly");
-  if (!CollectFolderNotes(file.path, file.bigFolder, file)) return fail("the file does not read to its end");
-  if (listed != file.bigFolderNames) return fail("the listing and the walk disagree on the big folder");
+  if (!CollectFolderNotes(file.path, model, bigFolder, file)) return fail("the big folder does not read");
+  if (listed != file.bigFolderNames) return fail("the listing and the model disagree on the big folder");
   for (TOperation operation : {opListRoot, opListLast, opListDeepest, opGetLast, opProperties}) {
     if (!RunOperation(file, operation, settings.workDir))
       return fail(std::string(kOperations[operation].key) + " fails");
   }
   file.lastNoteBody = ReadText(settings.workDir + "/last-note.txt");
-  if (!file.lastNoteBody.starts_with(ShownNoteName(lastNote))) return fail("the last note downloads wrongly");
+  std::u16string lastTitle = model.entries[lastNote].title;
+  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");
 
   // Each download must write what the note holds; the first and the last of
   // the big folder also tell how long the whole copy would take.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -161,8 +162,11 @@ TInput ParseInput(std::string_view data) {
 
 // --- Checks around the entry points ---
 
+// Within a download operation the plugin may hold the notes file open.
+bool inDownloadOperation = false;
+
 void CheckNoFileOpen(std::string_view after, std::string_view name) {
-  if (platform::OpenFileCount() != 0) Fail(std::string(after) + " left a file open", name);
+  if (platform::OpenFileCount() > (inDownloadOperation ? 1u : 0u)) Fail(std::string(after) + " left a file open", name);
 }
 
 template <typename TRecord>
@@ -194,6 +198,12 @@ int GetFileIn(std::string& remote, std::string& local, int flags) {
 int GetFileIn(std::u16string& remote, std::u16string& local, int flags) {
   return FsGetFileW(remote.data(), local.data(), flags, nullptr);
 }
+int FieldIn(std::string& remote, int field, void* value, int size) {
+  return FsContentGetValue(remote.data(), field, 0, value, size, 0);
+}
+int FieldIn(std::u16string& remote, int field, void* value, int size) {
+  return FsContentGetValueW(remote.data(), field, 0, value, size, 0);
+}
 void ExecuteIn(std::string& remote, std::string& verb) { FsExecuteFile(nullptr, remote.data(), verb.data()); }
 void ExecuteIn(std::u16string& remote, std::u16string& verb) { FsExecuteFileW(nullptr, remote.data(), verb.data()); }
 void StatusIn(std::string& folder, int startOrEnd) { FsStatusInfo(folder.data(), startOrEnd, kOperationGetMultiple); }
@@ -217,17 +227,28 @@ TText LocalName() {
   return TText(local.begin(), local.end());
 }
 
-// A listing holds the notes file open between FsFindFirst and FsFindClose,
-// and nothing more.
+// A listing holds no file open.
 void CheckOpenListing(std::string_view path) {
-  if (platform::OpenFileCount() > 1) Fail("an open listing holds more than the notes file", path);
+  if (platform::OpenFileCount() != 0) Fail("an open listing holds a file open", path);
 }
 
 template <typename TText>
 using TEntries = std::vector<TRecordOf<TText>>;
 
+// Names of one folder are unique: a name that two entries share reaches
+// only one of them.
 template <typename TText>
-std::optional<TEntries<TText>> ListFolder(const TText& path) {
+void CheckUniqueNames(const TEntries<TText>& entries, std::string_view path) {
+  std::set<TText> names;
+  for (const TRecordOf<TText>& entry : entries) {
+    if (!names.insert(TText(entry.cFileName)).second) Fail("two entries of a folder share a name", path);
+  }
+}
+
+// `inside` runs right after the first entry, while the listing is open, as
+// file managers list a subfolder inside the loop over its parent.
+template <typename TText>
+std::optional<TEntries<TText>> ListFolder(const TText& path, const std::function<void()>& inside = {}) {
   TText argument = path;  // the host hands over a writable buffer
   TRecordOf<TText> record;
   Prefill(record);
@@ -239,6 +260,7 @@ std::optional<TEntries<TText>> ListFolder(const TText& path) {
   CheckFilledRecord(record, "FsFindFirst", Shown(path));
   CheckOpenListing(Shown(path));
   TEntries<TText> entries{record};
+  if (inside) inside();
   // One call past the end as well: the end must stay the end.
   for (bool ended = false; entries.size() < kMaxEntries;) {
     Prefill(record);
@@ -255,6 +277,7 @@ std::optional<TEntries<TText>> ListFolder(const TText& path) {
   }
   FsFindClose(listing);
   CheckNoFileOpen("FsFindClose", Shown(path));
+  CheckUniqueNames<TText>(entries, Shown(path));
   return entries;
 }
 
@@ -265,11 +288,14 @@ bool SameEntries(const std::optional<TEntries<TText>>& a, const std::optional<TE
   return a->size() == b->size() && std::memcmp(a->data(), b->data(), a->size() * sizeof(TRecordOf<TText>)) == 0;
 }
 
+// The second listing runs inside the first.
 template <typename TText>
 std::optional<TEntries<TText>> ListFolderTwice(const TText& path) {
-  std::optional<TEntries<TText>> first = ListFolder(path);
-  if (!SameEntries<TText>(first, ListFolder(path))) Fail("listing a folder twice gave different entries", Shown(path));
-  return first;
+  std::optional<TEntries<TText>> inner;
+  std::optional<TEntries<TText>> outer = ListFolder<TText>(path, [&] { inner = ListFolder(path); });
+  if (outer && !SameEntries<TText>(outer, inner)) Fail("a listing inside another gave different entries", Shown(path));
+  if (!SameEntries<TText>(outer, ListFolder(path))) Fail("listing a folder twice gave different entries", Shown(path));
+  return outer;
 }
 
 // The host's path of an entry of a listed folder.
@@ -290,6 +316,7 @@ template <typename TText>
 void StatusInfo(const TText& folder, int startOrEnd) {
   TText argument = folder;
   StatusIn(argument, startOrEnd);
+  inDownloadOperation = startOrEnd == kStatusStart;
   CheckNoFileOpen("FsStatusInfo", Shown(folder));
 }
 
@@ -311,6 +338,25 @@ std::pair<int, std::string> Download(const TText& remote) {
   return {result, bytes};
 }
 
+// Every field of a listed note answers with a value or "empty", into a
+// buffer just large enough or too small alike.
+template <typename TText>
+void CheckFields(const TText& remote) {
+  alignas(8) unsigned char value[16];
+  for (int field = 0; field < 4; ++field) {
+    for (int size : {16, 3}) {
+      TText argument = remote;
+      std::memset(value, kSentinel, sizeof value);
+      int result = FieldIn(argument, field, value, size);
+      if (result == kFieldNoSuchField || (result == kFieldFileError && size == 16))
+        Fail("a field of a listed note has no answer", Shown(remote));
+      if (std::any_of(value + size, value + sizeof value, [](unsigned char byte) { return byte != kSentinel; }))
+        Fail("a field was written past its buffer", Shown(remote));
+    }
+  }
+  CheckNoFileOpen("FsContentGetValue", Shown(remote));
+}
+
 // Every listed note downloads to a new local file, alone and within one
 // download operation alike; onto an existing one, the download reports it and
 // leaves that file alone.
@@ -318,6 +364,7 @@ template <typename TText>
 void DownloadListedNotes(const TText& folder, const std::vector<TText>& notes) {
   std::vector<std::pair<int, std::string>> alone;
   for (const TText& remote : notes) alone.push_back(Download(remote));
+  for (const TText& remote : notes) CheckFields(remote);
   StatusInfo(folder, kStatusStart);
   for (std::size_t i = 0; i < notes.size(); ++i) {
     std::pair<int, std::string> inOperation = Download(notes[i]);
@@ -364,6 +411,10 @@ void MinorEntryPoints(const std::string& someName) {
   FsContentGetSupportedField(1, buffer, units, sizeof buffer);
   std::string argument = someName;
   FsDeleteFile(argument.data());
+  alignas(8) char value[64];
+  for (int field = -1; field <= 4; ++field) FsContentGetValue(argument.data(), field, 0, value, sizeof value, 0);
+  char contents[64], headers[64], widths[64], options[64];
+  FsContentGetDefaultView(contents, headers, widths, options, sizeof contents);
   CheckNoFileOpen("the minor entry points", someName);
 }
 
@@ -424,13 +475,8 @@ void RunInput(const TInput& input) {
   TWorkspace& workspace = Workspace();
   WriteWholeFile(workspace.notesPath, input.notes);
   platform::UseAnsiCodePage(input.codePage);
-  // A fresh state for each input, so that a saved input replays alike; the
-  // read buffer is kept, as it is between the host's calls.
-  CloseNotes(Walk);
-  TTextFile notesFile = std::move(Walk.NotesFile);
-  Walk = TWalkState{};
-  Walk.NotesFile = std::move(notesFile);
-  Walk.NotesFilePath = workspace.notesPath;
+  // A fresh state for each input, so that a saved input replays alike.
+  ResetPluginState(workspace.notesPath, u".txt");
 
   RunTree<std::string>(input.requests);
   RunTree<std::u16string>(input.requests);

@@ -70,8 +70,8 @@ THold NotesFileHoldSeen(const std::wstring& path, bool inProcess, int attempts) 
   return hold;
 }
 
-// After an operation the notes file must be free; during an open listing it
-// must be held. `inProcess` checks quickly from this process.
+// The notes file must be free after every operation, and while a listing is
+// open too. `inProcess` checks quickly from this process.
 void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bool inProcess = true) {
   if (session.notesToCheck.empty()) return;
   THold hold = NotesFileHoldSeen(session.notesToCheck, inProcess, expectFree ? kHoldAttempts : 1);
@@ -112,7 +112,7 @@ std::vector<TEntry> ReadFolder(THostSession& session, const std::wstring& path) 
     CheckNotes(session, L"after an empty listing", true);
     return entries;
   }
-  CheckNotes(session, L"during a listing", false);
+  CheckNotes(session, L"during a listing", true);
   do entries.push_back(entry);
   while (PluginFindNext(session.api, listing, entry));
   PluginFindClose(session.api, listing);
@@ -133,11 +133,17 @@ constexpr std::size_t kLocalNameLength = 80;
 std::wstring LocalName(const std::wstring& name) {
   std::wstring local = name.empty() ? L"_" : name;
   for (wchar_t& c : local) {
-    if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) c = L'_';
+    if (c < 32 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos) c = L'_';
   }
   std::size_t length = std::min(local.size(), kLocalNameLength);
   if (length < local.size() && (local[length] & 0xFC00) == 0xDC00) --length;
   return local.substr(0, length);
+}
+
+// A name that would lead a local path out of its folder: "." or "..", or one
+// that holds a separator. Such an entry is not copied, and the run says so.
+bool LeavesItsFolder(const std::wstring& name) {
+  return name == L"." || name == L".." || name.find_first_of(L"\\/") != std::wstring::npos;
 }
 
 // Every note below `folder`, with folders' local names; creates the local
@@ -146,6 +152,11 @@ void CollectNotes(THostSession& session, const std::wstring& folder, const std::
                   const std::wstring& localRoot, std::vector<TRemoteNote>& notes, int depth = 0) {
   for (const TEntry& entry : ReadFolder(session, folder)) {
     std::wstring remote = JoinRemote(folder, entry.name);
+    if (LeavesItsFolder(entry.name)) {
+      PrintLine(L"refused: " + remote + L" (its name leads out of its folder)");
+      session.refusedNames = true;
+      continue;
+    }
     std::wstring local = localFolder.empty() ? LocalName(entry.name) : localFolder + L"\\" + LocalName(entry.name);
     if (!entry.folder) {
       notes.push_back({remote, local});
@@ -253,12 +264,71 @@ int GetTreeCommand(THostSession& session, const std::wstring& folder, const std:
   CheckNotes(session, L"after the download operation", true, false);
   PrintLine(L"notes: " + std::to_wstring(notes.size()) + L", copied or skipped: " + std::to_wstring(copied) +
             L", failed: " + std::to_wstring(failed));
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && !session.refusedNames ? 0 : 1;
 }
 
 int ExecuteCommand(THostSession& session, const std::wstring& remote, const std::wstring& verb) {
   PluginExecuteFile(session.api, session.mainWindow, remote, verb);
   CheckNotes(session, L"after properties", true, false);
+  return 0;
+}
+
+namespace {
+
+
+std::wstring LastName(const std::wstring& remote) { return remote.substr(remote.find_last_of(L'\\') + 1); }
+
+}  // namespace
+
+// As the file manager opens a file: when the plugin answers "do it
+// yourself", the note is downloaded into a temporary folder, where the
+// system's program for it would open it.
+int OpenCommand(THostSession& session, const std::wstring& remote) {
+  int answer = PluginExecuteFile(session.api, session.mainWindow, remote, L"open");
+  CheckNotes(session, L"after open", true);
+  PrintLine(L"open: " + std::to_wstring(answer) + (answer == kExecuteYourself ? L" (the host opens it)" : L""));
+  if (answer != kExecuteYourself) return 0;
+  wchar_t temporary[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temporary);
+  std::wstring folder = std::wstring(temporary) + L"velnor";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring name = LocalName(LastName(remote));
+  PluginStatusInfo(session.api, ParentOf(remote), kStatusStart, kOperationGetSingle);
+  int result = PluginGetFile(session.api, remote, folder + L"\\" + name, kCopyOverwrite);
+  PluginStatusInfo(session.api, ParentOf(remote), kStatusEnd, kOperationGetSingle);
+  CheckNotes(session, L"after the download operation", true, false);
+  if (result != kFileOk) {
+    PrintLine(std::wstring(ResultText(result)) + L": " + remote);
+    return 1;
+  }
+  PrintLine(L"downloaded to %TEMP%\\velnor\\" + name);
+  return 0;
+}
+
+// Every field of an entry, asked for as the file manager asks for a column.
+int FieldsCommand(THostSession& session, const std::wstring& remote) {
+  std::vector<TFieldInfo> fields = PluginFields(session.api);
+  for (std::size_t index = 0; index < fields.size(); ++index) {
+    TFieldValue value = PluginFieldValue(session.api, remote, static_cast<int>(index));
+    std::wstring shown = value.result == kFieldEmpty ? L"(empty)"
+                         : value.result == kFieldFileError ? L"(file error)"
+                         : value.result == kFieldNoSuchField ? L"(no such field)"
+                         : value.text;
+    PrintLine(fields[index].name + L" (type " + std::to_wstring(fields[index].type) + L", got " +
+              std::to_wstring(value.result) + L"): " + shown);
+  }
+  CheckNotes(session, L"after fields", true);
+  return 0;
+}
+
+int ViewCommand(THostSession& session) {
+  std::vector<std::wstring> view = PluginDefaultView(session.api);
+  if (view.empty()) {
+    PrintLine(L"no default view");
+    return 1;
+  }
+  const wchar_t* parts[] = {L"contents", L"headers", L"widths", L"options"};
+  for (std::size_t part = 0; part < view.size(); ++part) PrintLine(std::wstring(parts[part]) + L": " + view[part]);
   return 0;
 }
 

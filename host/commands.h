@@ -15,6 +15,7 @@ struct THostSession {
   TExistsAnswer whenExists = TExistsAnswer::Ask;
   std::wstring notesToCheck;      // when set: the notes file, checked after every operation
   bool checksFailed = false;
+  bool refusedNames = false;      // an entry's name would have led a copy out of its folder
 };
 
 // Each returns the program's exit code: 0 when the plugin answered as a
@@ -23,6 +24,9 @@ int ListCommand(THostSession& session, const std::wstring& path, bool recursive)
 int GetCommand(THostSession& session, const std::wstring& remote, const std::wstring& local);
 int GetTreeCommand(THostSession& session, const std::wstring& folder, const std::wstring& localFolder);
 int ExecuteCommand(THostSession& session, const std::wstring& remote, const std::wstring& verb);
+int OpenCommand(THostSession& session, const std::wstring& remote);
+int FieldsCommand(THostSession& session, const std::wstring& remote);
+int ViewCommand(THostSession& session);
 int RootCommand(THostSession& session);
 
 // Run in a child process: 0 when `path` can be opened for writing without

@@ -22,7 +22,10 @@ const char kUsage[] =
     "  get REMOTE LOCAL          copy one note to a local file\n"
     "  get -R FOLDER LOCALDIR    copy every note below FOLDER, recreating its folders\n"
     "  props REMOTE              show a note's properties box\n"
-    "  open REMOTE               open an entry (the plugin does nothing)\n"
+    "  open REMOTE               open an entry; a note the plugin leaves to the host is\n"
+    "                            downloaded into %TEMP%\\velnor, as the file manager does\n"
+    "  fields REMOTE             every content field of an entry\n"
+    "  view                      the plugin's default column view\n"
     "  root                      the plugin's default root name\n"
     "options:\n"
     "  --ansi                    use the plugin's ANSI entry points even when it has\n"
@@ -51,7 +54,9 @@ int RunCommand(THostSession& session, const std::vector<std::wstring>& words) {
     return recursive ? GetTreeCommand(session, words[2], words[3]) : GetCommand(session, words[1], words[2]);
   }
   if (command == L"props" && count == 2) return ExecuteCommand(session, words[1], L"properties");
-  if (command == L"open" && count == 2) return ExecuteCommand(session, words[1], L"open");
+  if (command == L"open" && count == 2) return OpenCommand(session, words[1]);
+  if (command == L"fields" && count == 2) return FieldsCommand(session, words[1]);
+  if (command == L"view" && count == 1) return ViewCommand(session);
   if (command == L"root" && count == 1) return RootCommand(session);
   std::fputs(kUsage, stderr);
   return 2;

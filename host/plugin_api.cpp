@@ -66,6 +66,13 @@ bool LoadPlugin(const std::wstring& path, bool ansiOnly, TPluginApi& api, std::s
   all &= Resolve(library, "FsContentGetSupportedField", api.FsContentGetSupportedField, error);
   if (!all) error = "the plugin does not export " + error;
   api.unicode = all && !ansiOnly && ResolveUnicodeSet(library, api);
+  std::string optional;
+  Resolve(library, "FsContentGetValue", api.FsContentGetValue, optional);
+  Resolve(library, "FsContentGetDefaultView", api.FsContentGetDefaultView, optional);
+  if (api.unicode) {
+    Resolve(library, "FsContentGetValueW", api.FsContentGetValueW, optional);
+    Resolve(library, "FsContentGetDefaultViewW", api.FsContentGetDefaultViewW, optional);
+  }
   return all;
 }
 

@@ -20,6 +20,11 @@ struct TPluginApi {
   void(VELNOR_CALL* FsGetDefRootName)(char*, int) = nullptr;
   BOOL(VELNOR_CALL* FsDeleteFile)(char*) = nullptr;
   int(VELNOR_CALL* FsContentGetSupportedField)(int, char*, char*, int) = nullptr;
+  // Content fields, when the plugin has them.
+  int(VELNOR_CALL* FsContentGetValue)(char*, int, int, void*, int, int) = nullptr;
+  BOOL(VELNOR_CALL* FsContentGetDefaultView)(char*, char*, char*, char*, int) = nullptr;
+  int(VELNOR_CALL* FsContentGetValueW)(WCHAR*, int, int, void*, int, int) = nullptr;
+  BOOL(VELNOR_CALL* FsContentGetDefaultViewW)(WCHAR*, WCHAR*, WCHAR*, WCHAR*, int) = nullptr;
   // The Unicode set, used instead of the ANSI one when the plugin has it all.
   int(VELNOR_CALL* FsInitW)(int, TProgressProcW, TLogProcW, TRequestProcW) = nullptr;
   HANDLE(VELNOR_CALL* FsFindFirstW)(WCHAR*, TFindDataW*) = nullptr;

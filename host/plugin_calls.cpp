@@ -4,6 +4,9 @@
 
 #include "host/text.h"
 
+#include <cstdint>
+#include <cwchar>
+
 namespace {
 
 TEntry EntryFrom(const TFindData& record) {
@@ -70,14 +73,79 @@ void PluginStatusInfo(const TPluginApi& api, const std::wstring& remoteFolder, i
   api.FsStatusInfo(ansiFolder.data(), startOrEnd, operation);
 }
 
-void PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remote, const std::wstring& verb) {
+int PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remote, const std::wstring& verb) {
   if (api.unicode) {
     std::wstring wideRemote = Copy(remote), wideVerb = Copy(verb);
-    api.FsExecuteFileW(owner, wideRemote.data(), wideVerb.data());
-    return;
+    return api.FsExecuteFileW(owner, wideRemote.data(), wideVerb.data());
   }
   std::string ansiRemote = AnsiFromWide(remote), ansiVerb = AnsiFromWide(verb);
-  api.FsExecuteFile(owner, ansiRemote.data(), ansiVerb.data());
+  return api.FsExecuteFile(owner, ansiRemote.data(), ansiVerb.data());
+}
+
+std::vector<TFieldInfo> PluginFields(const TPluginApi& api) {
+  std::vector<TFieldInfo> fields;
+  for (int index = 0;; ++index) {
+    char name[MAX_PATH] = {}, units[MAX_PATH] = {};
+    int type = api.FsContentGetSupportedField(index, name, units, MAX_PATH);
+    if (type == 0) break;
+    fields.push_back({WideFromAnsi(name), type});
+  }
+  return fields;
+}
+
+namespace {
+
+// Field types and results of the host interface.
+constexpr int kNumeric32 = 1, kDateTime = 10, kText = 8, kWideText = 11;
+
+std::wstring DateTimeText(const FILETIME& time) {
+  SYSTEMTIME utc{};
+  if (!::FileTimeToSystemTime(&time, &utc)) return L"?";
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+                utc.wMinute, utc.wSecond);
+  return text;
+}
+
+std::wstring ValueText(int type, const unsigned char* value) {
+  switch (type) {
+    case kNumeric32: return std::to_wstring(*reinterpret_cast<const std::int32_t*>(value));
+    case kDateTime: return DateTimeText(*reinterpret_cast<const FILETIME*>(value));
+    case kText: return WideFromAnsi(reinterpret_cast<const char*>(value));
+    case kWideText: return reinterpret_cast<const wchar_t*>(value);
+  }
+  return L"";
+}
+
+}  // namespace
+
+// Asked as the file manager asks for a column: a buffer of its usual size.
+TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remote, int index) {
+  alignas(8) unsigned char value[1024] = {};
+  int result;
+  if (api.FsContentGetValueW) {
+    std::wstring wideRemote = Copy(remote);
+    result = api.FsContentGetValueW(wideRemote.data(), index, 0, value, sizeof value, 0);
+  } else if (api.FsContentGetValue) {
+    std::string ansiRemote = AnsiFromWide(remote);
+    result = api.FsContentGetValue(ansiRemote.data(), index, 0, value, sizeof value, 0);
+  } else {
+    return {-1, L""};
+  }
+  return {result, ValueText(result, value)};
+}
+
+std::vector<std::wstring> PluginDefaultView(const TPluginApi& api) {
+  constexpr int kSize = 1024;
+  if (api.FsContentGetDefaultViewW) {
+    wchar_t parts[4][kSize] = {};
+    if (!api.FsContentGetDefaultViewW(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
+    return {parts[0], parts[1], parts[2], parts[3]};
+  }
+  char parts[4][kSize] = {};
+  if (!api.FsContentGetDefaultView || !api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize))
+    return {};
+  return {WideFromAnsi(parts[0]), WideFromAnsi(parts[1]), WideFromAnsi(parts[2]), WideFromAnsi(parts[3])};
 }
 
 // The root name has no Unicode twin.

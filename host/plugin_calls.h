@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/plugin_api.h"
 
@@ -20,5 +21,20 @@ bool PluginFindNext(const TPluginApi& api, HANDLE listing, TEntry& entry);
 void PluginFindClose(const TPluginApi& api, HANDLE listing);
 int PluginGetFile(const TPluginApi& api, const std::wstring& remote, const std::wstring& local, int flags);
 void PluginStatusInfo(const TPluginApi& api, const std::wstring& remoteFolder, int startOrEnd, int operation);
-void PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remote, const std::wstring& verb);
+int PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remote, const std::wstring& verb);
+
+// A content field as the plugin declares it, and an entry's value of it.
+struct TFieldInfo {
+  std::wstring name;
+  int type = 0;
+};
+struct TFieldValue {
+  int result = 0;      // the type written, or the plugin's "no value" result
+  std::wstring text;   // the value, as text
+};
+std::vector<TFieldInfo> PluginFields(const TPluginApi& api);
+TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remote, int index);
+
+// The plugin's default column view: contents, headers, widths and options.
+std::vector<std::wstring> PluginDefaultView(const TPluginApi& api);
 std::wstring PluginDefaultRootName(const TPluginApi& api);

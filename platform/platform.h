@@ -83,7 +83,7 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds);
 
 // Moves a complete file over `target` in one step: `target` then holds either
 // its old bytes or all of the new ones.
-bool ReplaceFile(const std::u16string& from, const std::u16string& target);
+bool MoveFileOver(const std::u16string& from, const std::u16string& target);
 
 bool DeleteFileAt(const std::u16string& path);
 

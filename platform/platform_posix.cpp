@@ -166,7 +166,7 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   return ::futimens(static_cast<int>(file), times) == 0;
 }
 
-bool ReplaceFile(const std::u16string& from, const std::u16string& target) {
+bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
   std::string targetName = Utf8Text(target);
   if (IsOpenForReading(targetName)) return false;
   return ::rename(Utf8Text(from).c_str(), targetName.c_str()) == 0;

@@ -146,7 +146,7 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
-bool ReplaceFile(const std::u16string& from, const std::u16string& target) {
+bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
   return ::MoveFileExW(WidePath(from).c_str(), WidePath(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

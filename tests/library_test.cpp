@@ -65,9 +65,9 @@ TEST(Library, ListsAndCopiesInTheLocalesCharacterSet) {
     TLoadedPlugin plugin(kNotes, locale);
     ASSERT_NE(plugin.handle, nullptr) << ::dlerror();
     EXPECT_EQ(FirstAnsiName(plugin, "/"), "Заметки") << locale;
-    EXPECT_EQ(FirstAnsiName(plugin, "/Заметки"), "Список покупок") << locale;
+    EXPECT_EQ(FirstAnsiName(plugin, "/Заметки"), "Список покупок.txt") << locale;
 
-    std::u16string remote = u"/Заметки/Список покупок", local = (plugin.folder / "copy.txt").u16string();
+    std::u16string remote = u"/Заметки/Список покупок.txt", local = (plugin.folder / "copy.txt").u16string();
     auto getFileW = plugin.Entry<decltype(FsGetFileW)>("FsGetFileW");
     EXPECT_EQ(getFileW(remote.data(), local.data(), 0, nullptr), kFileOk);
     // Nothing is lost in UTF-8: the text needs no byte-order mark.
@@ -99,7 +99,7 @@ TEST(Library, MessageBoxesGoThroughTheHost) {
   plugin.Entry<decltype(ExtensionInitialize)>("ExtensionInitialize")(info.get());
   info.reset();
   getDefRootName(root, sizeof root);
-  std::string remote = "/Заметки/Список покупок", verb = "properties";
+  std::string remote = "/Заметки/Список покупок.txt", verb = "properties";
   plugin.Entry<decltype(FsExecuteFile)>("FsExecuteFile")(nullptr, remote.data(), verb.data());
   ASSERT_EQ(hostBoxes.size(), 2u);
   EXPECT_EQ(hostBoxes[0], std::make_tuple("Installation succeful", "Information", 0x40L));
