@@ -21,8 +21,6 @@
 #include "tag_types/records.h"
 #include "tag_types/text_file.h"
 
-inline constexpr std::size_t kNotesPathLimit = 255;
-
 template <typename TChar>
 inline constexpr TChar kRootPathAs[] = {TChar('\\'), TChar(0)};
 inline constexpr std::string_view kRootPath = kRootPathAs<char>;
@@ -42,7 +40,7 @@ struct TNoteIndex {
 };
 
 struct TWalkState {
-  std::string NotesFilePath;  // full path of the notes file, at most kNotesPathLimit bytes
+  std::string NotesFilePath;  // full path of the notes file, UTF-8
   TTextFile NotesFile;        // open only while an operation reads it
   std::string CurrentLine;    // the line read last
   std::string CurrentPath = std::string(kRootPath);  // the folder the walk stands in, ANSI form
