@@ -32,7 +32,9 @@ const char kUsage[] =
     "                            the Unicode ones\n"
     "  --overwrite, --skip       answer \"file exists\" without asking\n"
     "  --check-notes FILE        check after every operation that FILE, the notes\n"
-    "                            file, is released (and held during a listing)\n";
+    "                            file, is released (and held during a listing)\n"
+    "  --env NAME=VALUE          set an environment variable before the plugin is\n"
+    "                            loaded (Wine sets APPDATA and its kin itself)\n";
 
 // Stands in for the file manager's main window, which owns the plugin's boxes.
 HWND CreateMainWindow() {
@@ -43,6 +45,13 @@ HWND CreateMainWindow() {
   ::RegisterClassW(&windowClass);
   return ::CreateWindowExW(0, L"TTOTAL_CMD", L"velnor_host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                            nullptr, windowClass.hInstance, nullptr);
+}
+
+// Sets the variable that "NAME=VALUE" gives; false when it gives none.
+bool SetVariable(const std::wstring& assignment) {
+  std::size_t equals = assignment.find(L'=');
+  if (equals == 0 || equals == std::wstring::npos) return false;
+  return ::SetEnvironmentVariableW(assignment.substr(0, equals).c_str(), assignment.c_str() + equals + 1) != 0;
 }
 
 int RunCommand(THostSession& session, const std::vector<std::wstring>& words) {
@@ -77,6 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     else if (words[at] == L"--overwrite") session.whenExists = TExistsAnswer::Overwrite;
     else if (words[at] == L"--skip") session.whenExists = TExistsAnswer::Skip;
     else if (words[at] == L"--check-notes" && at + 1 < words.size()) session.notesToCheck = words[++at];
+    else if (words[at] == L"--env" && at + 1 < words.size() && SetVariable(words[at + 1])) ++at;
     else return std::fputs(kUsage, stderr), 2;
   }
   if (words.size() - at < 2) return std::fputs(kUsage, stderr), 2;

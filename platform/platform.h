@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,10 @@ namespace platform {
 using TFileHandle = std::intptr_t;
 inline constexpr TFileHandle kNoFile = -1;
 
-// Opens an existing regular file for reading (a path in UTF-8). Other programs
-// may read it while it is open, but not write it. kNoFile on failure, and for
-// anything that is not a regular disk file (a device, a pipe, a folder).
+// Opens an existing regular file for reading, named by a UTF-8 path of any
+// length. Other programs may read it while it is open, but not write it.
+// kNoFile on failure, and for anything that is not a regular disk file (a
+// device, a pipe, a folder).
 TFileHandle OpenFileForReading(const std::string& path);
 
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
@@ -131,15 +133,31 @@ inline constexpr unsigned kUtf8CodePage = 65001;
 // the system. True when `codePage` is in use afterwards.
 bool UseAnsiCodePage(unsigned codePage);
 
-// --- The library itself and its settings ---
+// --- The library itself ---
 
-// Full path of the plugin library (at most 259 bytes).
+// Full path of the plugin library, in UTF-8, of any length; "" when the
+// system does not tell it.
 std::string ModulePath();
 
-// The value of `key` in `section` of an INI file, "" when the file, the
-// section or the key is missing; at most `bufferSize` - 1 bytes of it.
-std::string ReadIniString(const std::string& iniPath, const char* section, const char* key,
-                          std::size_t bufferSize);
+// --- Small whole files, named by UTF-8 paths of any length ---
+
+// The bytes of a file of at most `sizeLimit` bytes (a settings file);
+// nothing when it is missing, cannot be read, or is larger.
+std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit);
+
+// True when a file, not a folder, exists at the path.
+bool FileExists(const std::string& utf8Path);
+
+// --- The user's environment ---
+
+// How paths are written here: Windows style (drive letters and UNC names,
+// "\" between folders, %VARIABLE%) or POSIX style ("/" between folders,
+// $VARIABLE and ${VARIABLE}, a leading "~/" for the home folder).
+enum class TPathSyntax { Windows, Posix };
+TPathSyntax PathSyntax();
+
+// The value of an environment variable in UTF-8; nothing when it is not set.
+std::optional<std::string> EnvironmentVariable(std::string_view name);
 
 // --- Local time ---
 

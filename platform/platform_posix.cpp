@@ -10,14 +10,12 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <fstream>
 #include <iconv.h>
 #include <langinfo.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -340,46 +338,50 @@ void UseLocaleCharacterSet() {
 
 }  // namespace
 
-// --- The library and its settings ---
+// --- The library itself ---
 
 std::string ModulePath() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&ModulePath), &info) == 0 || info.dli_fname == nullptr) return {};
-  return std::string(info.dli_fname).substr(0, 259);
+  return info.dli_fname;
 }
 
-namespace {
+// --- Small whole files ---
 
-std::string_view Trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-}  // namespace
-
-// Reads the INI format as Windows does: names without regard to case, blanks
-// around names and values dropped.
-std::string ReadIniString(const std::string& iniPath, const char* section, const char* key,
-                          std::size_t bufferSize) {
-  std::ifstream file(iniPath, std::ios::binary);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(file, line)) {
-    std::string_view text = Trimmed(line);
-    if (text.starts_with('[') && text.ends_with(']')) {
-      inSection = SameName(Trimmed(text.substr(1, text.size() - 2)), section);
-    } else if (std::size_t equals = text.find('='); inSection && equals != std::string_view::npos &&
-                                                    SameName(Trimmed(text.substr(0, equals)), key)) {
-      std::string value(Trimmed(text.substr(equals + 1)));
-      return value.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
+std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit) {
+  int descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat status;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) <= sizeLimit) {
+    std::string read(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < read.size()) {
+      ssize_t count = ::read(descriptor, read.data() + filled, read.size() - filled);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      filled += static_cast<std::size_t>(count);
     }
+    if (filled == read.size()) bytes = std::move(read);
   }
-  return {};
+  ::close(descriptor);
+  return bytes;
+}
+
+bool FileExists(const std::string& utf8Path) {
+  struct stat status;
+  return !utf8Path.empty() && ::stat(utf8Path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// --- The user's environment ---
+
+TPathSyntax PathSyntax() { return TPathSyntax::Posix; }
+
+std::optional<std::string> EnvironmentVariable(std::string_view name) {
+  const char* value = ::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return value;
 }
 
 // --- Local time ---

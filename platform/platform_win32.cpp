@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 
@@ -38,12 +39,7 @@ TFileHandle DiskFileOnly(TFileHandle file) {
 
 std::wstring WidePath(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
 
-std::wstring WidePathFromUtf8(const std::string& path) {
-  int size = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), size);
-  return wide;
-}
+std::wstring UnicodeApiPath(std::string_view utf8Path);
 
 std::uint64_t Ticks(const FILETIME& time) {
   return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
@@ -53,7 +49,7 @@ std::uint64_t Ticks(const FILETIME& time) {
 
 TFileHandle OpenFileForReading(const std::string& path) {
   if (path.empty()) return kNoFile;
-  TFileHandle file = DiskFileOnly(Counted(::CreateFileW(WidePathFromUtf8(path).c_str(), GENERIC_READ,
+  TFileHandle file = DiskFileOnly(Counted(::CreateFileW(UnicodeApiPath(path).c_str(), GENERIC_READ,
                                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
   if (file != kNoFile) ++readOpens;
@@ -79,7 +75,7 @@ bool SeekFile(TFileHandle file, std::uint64_t offset) {
 bool FileStampAt(const std::string& path, TFileStamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (path.empty() ||
-      !::GetFileAttributesExW(WidePathFromUtf8(path).c_str(), GetFileExInfoStandard, &data))
+      !::GetFileAttributesExW(UnicodeApiPath(path).c_str(), GetFileExInfoStandard, &data))
     return false;
   stamp = {static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow, Ticks(data.ftLastWriteTime),
            Ticks(data.ftCreationTime), 0, 0};
@@ -202,16 +198,123 @@ unsigned AnsiCodePage() { return ::GetACP(); }
 
 bool UseAnsiCodePage(unsigned codePage) { return ::GetACP() == codePage; }
 
-// --- The library and its settings ---
+// --- UTF-8 paths for the Unicode API ---
 
-std::string ReadIniString(const std::string& iniPath, const char* section, const char* key,
-                          std::size_t bufferSize) {
-  if (bufferSize == 0) return {};
-  std::string value(bufferSize, '\0');
-  DWORD length = ::GetPrivateProfileStringA(section, key, "", value.data(), static_cast<DWORD>(bufferSize),
-                                            iniPath.c_str());
-  value.resize(length);
-  return value;
+namespace {
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int byteCount = static_cast<int>(utf8.size());
+  int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, wide.data(), size);
+  return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int unitCount = static_cast<int>(wide.size());
+  int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), unitCount, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), unitCount, utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// The longest path the plain form takes, its terminating zero not counted.
+constexpr std::size_t kPlainPathLimit = MAX_PATH - 1;
+
+bool IsDriveAbsolute(std::wstring_view path) {
+  return path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+         ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+}
+
+bool IsUncPath(std::wstring_view path) { return path.size() > 2 && path.starts_with(L"\\\\"); }
+
+// The path with its "." and ".." parts resolved, as the plain form would
+// resolve them; the long form takes every part literally.
+std::wstring FullPath(const std::wstring& path) {
+  DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+// A UTF-8 path as CreateFileW and its kin take it at any length: "/" becomes
+// "\", and a path longer than the plain form allows is made absolute and
+// given the long form, "\\?\C:\..." or "\\?\UNC\server\share\...".
+std::wstring UnicodeApiPath(std::string_view utf8Path) {
+  std::wstring path = WideFromUtf8(utf8Path);
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  if (path.size() <= kPlainPathLimit || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+  std::wstring full = FullPath(path);
+  if (IsDriveAbsolute(full)) return L"\\\\?\\" + full;
+  if (IsUncPath(full)) return L"\\\\?\\UNC\\" + full.substr(2);
+  return path;
+}
+
+}  // namespace
+
+// --- The library itself ---
+
+// The module that holds this code: the plugin library, or the test program
+// that links the same code.
+std::string ModulePath() {
+  HMODULE module = nullptr;
+  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&ModulePath), &module))
+    return {};
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) return Utf8FromWide(std::wstring_view(path.data(), length));
+    path.resize(path.size() * 2);  // cut short: try a larger buffer
+  }
+}
+
+// --- Small whole files ---
+
+std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit) {
+  HANDLE file = ::CreateFileW(UnicodeApiPath(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> bytes;
+  LARGE_INTEGER size;
+  if (::GetFileSizeEx(file, &size) && static_cast<ULONGLONG>(size.QuadPart) <= sizeLimit) {
+    std::string read(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD count = 0;
+    if (read.empty() || (::ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &count, nullptr) &&
+                         count == read.size()))
+      bytes = std::move(read);
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::string& utf8Path) {
+  if (utf8Path.empty()) return false;
+  DWORD attributes = ::GetFileAttributesW(UnicodeApiPath(utf8Path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// --- The user's environment ---
+
+TPathSyntax PathSyntax() { return TPathSyntax::Windows; }
+
+std::optional<std::string> EnvironmentVariable(std::string_view name) {
+  std::wstring wideName = WideFromUtf8(name);
+  if (wideName.empty()) return std::nullopt;
+  std::wstring value(64, L'\0');
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (length < value.size()) return Utf8FromWide(std::wstring_view(value.data(), length));
+    value.resize(length);  // the size it needs, its terminating zero included
+  }
 }
 
 // --- Local time ---

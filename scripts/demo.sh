@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 work=$PWD/build/demo
 rm -rf "$work" && mkdir -p "$work"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe examples/example.adr "$work/"
-printf '[main]\r\nnotes=Z:%s\r\n' "${work//\//\\}\\example.adr" >"$work/VELNOR_WFX.ini"
+printf '[main]\r\nnotes=example.adr\r\n' >"$work/VELNOR_WFX.ini"  # beside the plugin
 
 source scripts/wine-env.sh
 export LC_ALL=en_US.UTF-8 TZ=UTC

@@ -1,59 +1,11 @@
-// Start-up settings and the entry points without tree logic.
+// The entry points without tree logic.
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
-#include "VELNOR_WFX/plugin_state.h"
-#include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
-
-TEST(Startup, SettingsFileStandsBesideTheLibrary) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\plugins\\notes.wfx", "C:\\plugins\\notes.ini"},
-      {"C:\\my.plugins\\notes", "C:\\my.plugins\\notes.ini"},  // a dotted folder is no extension
-      {"C:\\plugins\\VELNOR_WFX.wfx64", "C:\\plugins\\VELNOR_WFX.ini"},
-      {"C:\\plugins\\notes.tar.wfx", "C:\\plugins\\notes.tar.ini"},
-      {"/opt/velnor/VELNOR_WFX.so", "/opt/velnor/VELNOR_WFX.ini"},
-  };
-  for (const auto& [library, settings] : cases) EXPECT_EQ(SettingsPathFor(library), settings) << library;
-}
-
-// A folder with a library path and, when given, its settings file.
-struct TPluginFolder {
-  explicit TPluginFolder(std::string_view settings, bool withSettings = true)
-      : folder(UniqueTempPath()), library((std::filesystem::path(folder) / "notes.wfx").string()) {
-    std::filesystem::create_directory(folder);
-    if (withSettings) std::ofstream(std::filesystem::path(folder) / "notes.ini", std::ios::binary) << settings;
-  }
-  ~TPluginFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    ResetPluginState();
-  }
-  std::string folder, library;
-};
-
-TEST(Startup, ReadsTheNotesPathFromTheSettings) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"[main]\nnotes=C:\\Users\\me\\notes.adr\n", "C:\\Users\\me\\notes.adr"},
-      {"[other]\nnotes=x\n\n[main]\r\nnotes = C:\\n.adr \r\n", "C:\\n.adr"},
-      {"[main]\nother=x\n", ""},
-      {"[other]\nnotes=x\n", ""},
-  };
-  for (const auto& [settings, notesPath] : cases) {
-    TPluginFolder plugin(settings);
-    ResetPluginState("stale", u"");
-    LoadSettings(plugin.library);
-    EXPECT_EQ(PluginState().notes.path, notesPath) << settings;
-  }
-  TPluginFolder withoutSettings("", false);
-  LoadSettings(withoutSettings.library);
-  EXPECT_EQ(PluginState().notes.path, "");
-}
 
 // Each call shows the installation box; the test runs where boxes are recorded.
 TEST(Startup, DefaultRootNameAndTheInstallationBox) {

@@ -3,9 +3,10 @@
 # the way the file manager loads it, in the ANSI code pages 1252, 1251 and
 # 932, through its Unicode entry points (as Unicode hosts call it) and through
 # its ANSI ones (--ansi). Every run's output goes into a transcript per code
-# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. Run
-# it under one X display (xvfb-run) so that message boxes are real;
-# velnor_host answers them.
+# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. A
+# last session, in code page 1252 through both sets, meets the settings as a
+# user does (transcript-settings-1252.txt). Run it under one X display
+# (xvfb-run) so that message boxes are real; velnor_host answers them.
 # Set UPDATE_EXPECTED=1 to rewrite the expected transcripts instead.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,6 +22,14 @@ mkdir -p "$work/plugin" "$work/notes"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe "$work/plugin/"
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# A path as velnor_host's check opens it: in the long form when the plain
+# one is too long for Windows.
+check_path() {
+  local path
+  path=$(windows_path "$1")
+  if [ ${#path} -ge 260 ]; then printf '\\\\?\\%s' "$path"; else printf '%s' "$path"; fi
+}
+
 # Points the plugin's settings file at a fresh copy of a fixture.
 use_notes() {
   fixture=$1 name=$2
@@ -30,14 +39,17 @@ use_notes() {
 }
 
 # One velnor_host run: the command line and its output go to the transcript.
-# Leading --options go before the plugin's path.
+# Leading --options go before the plugin's path. The plugin and velnor_host
+# stand in $work/$plugin_folder; $host_env, when set, is a NAME=VALUE for the
+# plugin's environment; $notes, when set, is checked to be released.
 host() {
   echo "\$ velnor_host $*"
-  local options=()
+  local options=() folder=${plugin_folder:-plugin}
   [ "$set" = ansi ] && options+=(--ansi)
+  [ -n "${host_env:-}" ] && options+=(--env "$host_env")
+  [ -n "$notes" ] && options+=(--check-notes "$(check_path "$notes")")
   while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
-  (cd "$work" && "$wine" plugin/velnor_host.exe "${options[@]}" --check-notes "$(windows_path "$notes")" \
-    'plugin\VELNOR_WFX.wfx64' "$@")
+  (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
   local code=$?
   [ $code -eq 0 ] || echo "(exit $code)"
 }
@@ -98,6 +110,95 @@ sample_session() {
   unchanged tests/data/notes-cjk.adr
 }
 
+# Settings written as users write them. A notes file in folders named in
+# Cyrillic and Japanese, by a path of over 300 characters, named by a UTF-8
+# settings file with and without a byte-order mark.
+long_path_settings() {
+  local folder=$work/settings/notes
+  local name
+  for name in 'Заметки Ивана Петровича о работе, доме и отпуске' 'メモとノートのフォルダーにはとても長い名前があります' \
+    'Очень длинное имя папки для проверки длинных путей' '会議の予定と買い物のリストと旅行の計画のメモ' \
+    'Последняя папка перед файлом заметок браузера Опера' 'Ещё одна папка: путь длиннее трёхсот знаков' \
+    '長いパスでもメモのファイルは開けます'; do
+    folder=$folder/$name
+  done
+  mkdir -p "$folder"
+  notes=$folder/example.adr
+  cp examples/example.adr "$notes"
+  local path
+  path=$(windows_path "$notes")
+  [ ${#path} -gt 300 ] && echo "# the notes path is longer than 300 characters" || echo "# SHORT NOTES PATH: ${#path}"
+  local mark
+  for mark in with without; do
+    local bom=
+    [ $mark = with ] && bom=$'\xEF\xBB\xBF'
+    printf '%s[main]\r\nnotes=%s\r\n' "$bom" "$path" >"$work/plugin/VELNOR_WFX.ini"
+    for set in unicode ansi; do
+      echo "# UTF-8 settings file $mark a byte-order mark, $set entry points"
+      host ls '\'
+      host get '\Work\Shopping' "out\\Shopping-$mark-$set.txt"
+      cmp "$work/out/Shopping-$mark-$set.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
+    done
+  done
+  unchanged examples/example.adr
+}
+
+# No notes path: the notes file where the browser keeps it, under APPDATA
+# (which Wine sets itself, so velnor_host sets it for the plugin).
+usual_place_settings() {
+  local appdata="$work/settings/Application Data"
+  local opera=$appdata/Opera/Opera
+  mkdir -p "$opera/profile"
+  host_env="APPDATA=$(windows_path "$appdata")"
+  rm -f "$work/plugin/VELNOR_WFX.ini"
+  notes=
+  echo "# no settings file, and no notes file at the usual places"
+  host ls '\'
+  notes=$opera/profile/notes.adr
+  cp tests/e2e/fixtures/edge.adr "$notes"
+  echo "# no settings file; the notes file at the older versions' place"
+  host ls '\'
+  notes=$opera/notes.adr
+  cp examples/example.adr "$notes"
+  echo "# no settings file; notes files at both places: the current one wins"
+  host ls '\'
+  host get '\Work\Shopping' 'out\Shopping-usual.txt'
+  cmp "$work/out/Shopping-usual.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
+  cp dist-files/VELNOR_WFX.ini "$work/plugin/"
+  echo "# the settings file as the zip ships it"
+  host ls '\'
+  printf '[main]\r\nnotes=%%APPDATA%%\\Opera\\Opera\\profile\\notes.adr\r\n' >"$work/plugin/VELNOR_WFX.ini"
+  notes=$opera/profile/notes.adr
+  echo "# a settings file naming the notes file through %APPDATA%"
+  host ls '\'
+  printf '[main]\r\nnotes=missing.adr\r\n' >"$work/plugin/VELNOR_WFX.ini"
+  notes=
+  echo "# a settings file naming a missing file: the tree is empty"
+  host ls '\'
+  host_env=
+}
+
+# The plugin in a folder named in Cyrillic and Japanese, naming the notes
+# file by a path relative to that folder.
+unicode_plugin_folder_settings() {
+  plugin_folder='Плагин プラグイン'
+  mkdir -p "$work/$plugin_folder/Заметки"
+  cp "$work/plugin/VELNOR_WFX.wfx64" "$work/plugin/velnor_host.exe" "$work/$plugin_folder/"
+  notes=$work/$plugin_folder/Заметки/notes.adr
+  cp examples/example.adr "$notes"
+  printf '[main]\r\nnotes=Заметки\\notes.adr\r\n' >"$work/$plugin_folder/VELNOR_WFX.ini"
+  echo "# the plugin in a folder named in Cyrillic and Japanese, a relative notes path"
+  for set in unicode ansi; do host ls '\'; done
+  plugin_folder=
+}
+
+settings_session() {
+  long_path_settings
+  set=unicode
+  usual_place_settings
+  unicode_plugin_folder_settings
+}
+
 wineserver -p
 "$wine" cmd /c exit >/dev/null 2>&1
 for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
@@ -117,6 +218,19 @@ for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
     fi
   done
 done
+
+export LC_ALL=en_US.UTF-8
+transcript=$work/transcript-settings-1252.txt
+rm -rf "$work/out" && mkdir -p "$work/out"
+echo "e2e: settings, code page 1252 ($LC_ALL)"
+settings_session >"$transcript" 2>&1
+if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
+  cp "$transcript" "$expected/transcript-settings-1252.txt"
+elif ! cmp -s "$expected/transcript-settings-1252.txt" "$transcript"; then
+  diff -u "$expected/transcript-settings-1252.txt" "$transcript" | head -n 60
+  echo "e2e: settings: the transcript differs"
+  failures=$((failures + 1))
+fi
 wineserver -k
 
 # Names reach the Unicode entry points without passing through the ANSI code

@@ -1,0 +1,130 @@
+// The settings file's format: from bytes to text, and from text to a value.
+#include "VELNOR_WFX/ini_file.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "tag_types/utf.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr std::string_view kBlanks = " \t\r";
+
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian);
+bool IsValidUtf8(std::string_view bytes);
+std::string_view Trimmed(std::string_view text);
+bool SameName(std::string_view a, std::string_view b);
+std::string_view SectionName(std::string_view header);
+std::string_view Unquoted(std::string_view value);
+
+}  // namespace
+
+std::string IniFileText(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
+  if (bytes.starts_with(kUtf16LittleEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), false));
+  if (bytes.starts_with(kUtf16BigEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), true));
+  if (IsValidUtf8(bytes) || platform::AnsiCodePage() == platform::kUtf8CodePage) return std::string(bytes);
+  return EncodeUtf8(platform::AnsiToWide(bytes));
+}
+
+// One line at a time: blank lines and comments are passed over, a section
+// header says whether the keys below it are looked at, and any other line is
+// a key, with "=" before its value (a key without "=" has an empty value).
+std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key) {
+  bool inSection = false;
+  while (!text.empty()) {
+    std::size_t lineEnd = text.find('\n');
+    std::string_view line = Trimmed(text.substr(0, lineEnd));
+    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+    if (line.empty() || line.starts_with(';')) continue;
+    if (line.starts_with('[')) {
+      inSection = SameName(SectionName(line), section);
+    } else if (inSection) {
+      std::size_t equals = line.find('=');
+      if (!SameName(Trimmed(line.substr(0, equals)), key)) continue;
+      if (equals == std::string_view::npos) return std::string();
+      return std::string(Unquoted(Trimmed(line.substr(equals + 1))));
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// UTF-16 code units from bytes in the given order; an odd last byte is dropped.
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    auto first = static_cast<unsigned char>(bytes[2 * at]), second = static_cast<unsigned char>(bytes[2 * at + 1]);
+    units[at] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return units;
+}
+
+// Continuation bytes that a lead byte of strict UTF-8 takes; -1 for a byte
+// that cannot lead.
+int Utf8ContinuationsAfter(unsigned char lead) {
+  if (lead < 0x80) return 0;
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
+// True when the bytes are UTF-8 by its strict rules: no overlong forms, no
+// surrogates, nothing beyond U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view bytes) {
+  constexpr std::uint32_t kSmallestOf[] = {0, 0x80, 0x800, 0x10000};
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    auto lead = static_cast<unsigned char>(bytes[at]);
+    int continuations = Utf8ContinuationsAfter(lead);
+    if (continuations < 0 || bytes.size() - at <= static_cast<std::size_t>(continuations)) return false;
+    std::uint32_t codePoint = lead & (0x7F >> continuations);
+    for (int i = 1; i <= continuations; ++i) {
+      auto next = static_cast<unsigned char>(bytes[at + i]);
+      if ((next & 0xC0) != 0x80) return false;
+      codePoint = codePoint << 6 | (next & 0x3F);
+    }
+    if (codePoint < kSmallestOf[continuations] || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+      return false;
+    at += static_cast<std::size_t>(continuations) + 1;
+  }
+  return true;
+}
+
+// The text without the blanks at either end.
+std::string_view Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// True when two names are the same but for the case of ASCII letters.
+bool SameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); ++at) {
+    if (lower(a[at]) != lower(b[at])) return false;
+  }
+  return true;
+}
+
+// The name in a header line "[name]", without its blanks; what follows "]" is
+// ignored, and a header without "]" runs to the end of the line.
+std::string_view SectionName(std::string_view header) {
+  std::string_view inside = header.substr(1);
+  return Trimmed(inside.substr(0, inside.find(']')));
+}
+
+// A value without one pair of quotation marks, double or single, around it.
+std::string_view Unquoted(std::string_view value) {
+  bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
+}  // namespace

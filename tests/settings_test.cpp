@@ -1,0 +1,382 @@
+// The settings: the settings file's encodings, the INI reader, where the
+// notes file is found, and the settings read from disk at load.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "VELNOR_WFX/ini_file.h"
+#include "VELNOR_WFX/notes_path.h"
+#include "VELNOR_WFX/plugin_state.h"
+#include "VELNOR_WFX/settings.h"
+#include "platform/platform.h"
+#include "tag_types/utf.h"
+#include "tests/plugin_fixture.h"
+
+namespace {
+
+using platform::TPathSyntax;
+
+// --- Where the settings file stands ---
+
+TEST(Settings, SettingsFileStandsBesideTheLibrary) {
+  // Library paths are UTF-8 whatever the ANSI code page. Natively this runs in
+  // code page 932, where 0x8F, the second byte of "я", leads a character: a
+  // split that went by that code page would take the "\" after it for half
+  // of a character.
+  TCodePageScope inJapanese(932);
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\plugins\\notes.wfx", "C:\\plugins\\notes.ini"},
+      {"C:\\my.plugins\\notes", "C:\\my.plugins\\notes.ini"},  // a dotted folder is no extension
+      {"C:\\plugins\\VELNOR_WFX.wfx64", "C:\\plugins\\VELNOR_WFX.ini"},
+      {"C:\\plugins\\notes.tar.wfx", "C:\\plugins\\notes.tar.ini"},
+      {"/opt/velnor/VELNOR_WFX.so", "/opt/velnor/VELNOR_WFX.ini"},
+      {"C:\\Users\\v1.Илья\\notes", "C:\\Users\\v1.Илья\\notes.ini"},
+      {"C:\\Users\\王芳\\VELNOR_WFX.wfx64", "C:\\Users\\王芳\\VELNOR_WFX.ini"},
+  };
+  for (const auto& [library, settings] : cases) EXPECT_EQ(SettingsPathFor(library), settings) << library;
+}
+
+// --- The settings file's bytes as text ---
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(Settings, SettingsTextInEveryEncoding) {
+  const std::u16string text = u"[main]\r\nnotes=C:\\Users\\Иван\\王芳\\𠀋.adr\r\n";
+  const std::string utf8 = EncodeUtf8(text);
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xEF\xBB\xBF" + utf8, utf8},                 // UTF-8 as Notepad saves it, the mark dropped
+      {utf8, utf8},                                  // UTF-8 without a mark
+      {Utf16Bytes(text, false), utf8},               // UTF-16 LE ("Unicode" in Notepad)
+      {Utf16Bytes(text, true), utf8},                // UTF-16 BE
+      {Utf16Bytes(u"ab", false) + "c", "ab"},        // an odd last byte is dropped
+      {Utf16Bytes(u"a\xD800z", false), "a\xEF\xBF\xBDz"},  // half a surrogate pair
+      {"\xEF\xBB\xBF", ""},
+      {"", ""},
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(IniFileText(bytes), expected) << bytes;
+}
+
+// Bytes without a mark that are not strict UTF-8 are ANSI text. Each Wine
+// run checks the case of its own code page; natively all are checked.
+TEST(Settings, SettingsTextThatIsNotUtf8IsAnsi) {
+  struct TCase {
+    unsigned codePage;
+    std::string bytes, expected;
+  };
+  const TCase cases[] = {
+      {1252, "notes=C:\\Caf\xE9\\n.adr", "notes=C:\\Café\\n.adr"},
+      {1252, "\xE9t\xE9", "été"},                // a lead byte without its continuation
+      {1252, "\xC1\xA1", "Á¡"},                  // an overlong form of "a"
+      {1252, "\xED\xA0\xBF", "í\u00A0¿"},        // a surrogate encoded as UTF-8
+      {1252, "\xF5\xA1\xA1\xA1", "õ¡¡¡"},        // a lead byte beyond U+10FFFF
+      {1252, "abc\xC3", "abcÃ"},                 // a sequence cut short at the end
+      {1251, "C:\\\xC8\xE2\xE0\xED", "C:\\Иван"},
+      {932, "C:\\\x83\x81\x83\x82", "C:\\メモ"},
+  };
+  for (const auto& [codePage, bytes, expected] : cases) {
+    TCodePageScope scope(codePage);
+    if (scope.active) {
+      EXPECT_EQ(IniFileText(bytes), expected) << codePage << " " << bytes;
+    }
+  }
+  TCodePageScope inFrench(1252);
+  if (inFrench.active) {
+    EXPECT_EQ(IniFileText("C:\\Caf\xC3\xA9"), "C:\\Café");  // valid UTF-8 is taken as such
+  }
+}
+
+// Where the ANSI code page is UTF-8 (Linux), bytes that are not UTF-8 stay
+// as they are: a Linux file name may hold them.
+TEST(Settings, SettingsTextKeepsItsBytesWhereAnsiIsUtf8) {
+  REQUIRE_CODE_PAGE(platform::kUtf8CodePage);
+  EXPECT_EQ(IniFileText("/home/\xE9t\xE9/n.adr"), "/home/\xE9t\xE9/n.adr");
+}
+
+// --- The INI reader ---
+
+TEST(Settings, IniValueAsWindowsReadsIt) {
+  struct TCase {
+    std::string text;
+    std::optional<std::string> expected;  // of key "notes" in section "main"
+  };
+  const TCase cases[] = {
+      {"[main]\nnotes=C:\\n.adr\n", "C:\\n.adr"},
+      {"[main]\r\nnotes=C:\\n.adr\r\n", "C:\\n.adr"},
+      {"[main]\nnotes=C:\\n.adr", "C:\\n.adr"},  // no line break at the end
+      {"  [ Main ]  \n\tNOTES \t=  C:\\my notes.adr \t\n", "C:\\my notes.adr"},
+      {"[MAIN] ; comment after the header\nNotes=x\n", "x"},
+      {"[other]\nnotes=x\n\n[main]\nnotes=y\n", "y"},
+      {"[main]\n[other]\nnotes=x\n[main]\nnotes=y\n", "y"},
+      {"[main]\nnotes=first\nnotes=second\n", "first"},
+      {"[main]\n;notes=commented\nnotes=real\n", "real"},
+      {"[main]\nnotes=C:\\a;b.adr ; not a comment\n", "C:\\a;b.adr ; not a comment"},
+      {"[main]\nnotes=\"C:\\Program Files\\n.adr\"\n", "C:\\Program Files\\n.adr"},
+      {"[main]\nnotes= 'C:\\quoted.adr' \n", "C:\\quoted.adr"},
+      {"[main]\nnotes=\"C:\\half.adr\n", "\"C:\\half.adr"},
+      {"[main]\nnotes=\"\n", "\""},
+      {"[main]\nnotes=a=b\n", "a=b"},
+      {"[main]\nnotes=\n", ""},
+      {"[main]\nnotes   \n", ""},  // a key without "=" has an empty value
+      {"[main]\nnotesfile=x\nnote=y\n", std::nullopt},
+      {"notes=before any section\n[main]\n", std::nullopt},
+      {"[other]\nnotes=x\n", std::nullopt},
+      {"[mainly]\nnotes=x\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(IniValue(text, "main", "notes"), expected) << text;
+}
+
+// --- Where the notes file is ---
+
+// An environment of given variables and files.
+TPathEnvironment FakeEnvironment(TPathSyntax syntax, std::map<std::string, std::string> variables,
+                                 std::set<std::string> files) {
+  return {syntax,
+          [variables](std::string_view name) -> std::optional<std::string> {
+            auto found = variables.find(std::string(name));
+            if (found == variables.end()) return std::nullopt;
+            return found->second;
+          },
+          [files](const std::string& path) { return files.contains(path); }};
+}
+
+struct TResolveCase {
+  std::optional<std::string> setting;
+  std::set<std::string> files;  // the files that exist
+  std::string expected;
+};
+
+void CheckResolution(TPathSyntax syntax, const std::map<std::string, std::string>& variables,
+                     std::string_view pluginFolder, const std::vector<TResolveCase>& cases) {
+  for (const auto& [setting, files, expected] : cases) {
+    TPathEnvironment environment = FakeEnvironment(syntax, variables, files);
+    EXPECT_EQ(ResolveNotesPath(setting, pluginFolder, environment), expected)
+        << (setting ? *setting : "(no setting)") << ", " << files.size() << " files";
+  }
+}
+
+TEST(Settings, NotesPathOnWindows) {
+  const std::string appData = "C:\\Users\\Иван\\AppData\\Roaming";
+  const std::string usual = appData + "\\Opera\\Opera\\notes.adr";
+  const std::string older = appData + "\\Opera\\Opera\\profile\\notes.adr";
+  const std::string folder = "D:\\TC\\plugins\\velnor\\";
+  const std::map<std::string, std::string> variables = {
+      {"APPDATA", appData}, {"USERPROFILE", "C:\\Users\\Иван"}, {"PERCENT", "%APPDATA%"}};
+  CheckResolution(TPathSyntax::Windows, variables, folder, {
+      // A named file wins, even when it is missing and the usual place holds one.
+      {"C:\\notes.adr", {usual}, "C:\\notes.adr"},
+      {"c:/Opera/notes.adr", {}, "c:/Opera/notes.adr"},
+      {"\\\\server\\share\\notes.adr", {}, "\\\\server\\share\\notes.adr"},
+      {"\\notes.adr", {}, "\\notes.adr"},
+      {"%APPDATA%\\Opera\\Opera\\notes.adr", {}, usual},
+      {"%USERPROFILE%\\%APPDATA%", {}, "C:\\Users\\Иван\\" + appData},
+      {"C:\\%PERCENT%", {}, "C:\\%APPDATA%"},  // a value is not expanded again
+      // Relative paths start in the plugin's folder.
+      {"notes.adr", {}, folder + "notes.adr"},
+      {"..\\Opera\\notes.adr", {}, folder + "..\\Opera\\notes.adr"},
+      {"Opera/notes.adr", {}, folder + "Opera/notes.adr"},
+      // What names no variable that is set stays as written.
+      {"%UNSET%\\n.adr", {}, folder + "%UNSET%\\n.adr"},
+      {"C:\\100%\\n.adr", {}, "C:\\100%\\n.adr"},
+      {"C:\\%%\\n.adr", {}, "C:\\%%\\n.adr"},
+      {"C:\\%UNSET%APPDATA%", {}, "C:\\%UNSET" + appData},
+      {"C:\\50%%APPDATA%", {}, "C:\\50%" + appData},
+      // Nothing named: the usual places, first found wins.
+      {std::nullopt, {usual, older}, usual},
+      {"", {usual, older}, usual},
+      {std::nullopt, {older}, older},
+      {std::nullopt, {}, ""},
+      {std::nullopt, {folder + "notes.adr"}, ""},
+  });
+}
+
+TEST(Settings, NotesPathOnWindowsWithoutAppData) {
+  const std::string folder = "D:\\velnor\\";
+  // The usual place is not looked for beside the plugin when APPDATA is not set.
+  CheckResolution(TPathSyntax::Windows, {}, folder, {
+      {std::nullopt, {folder + "%APPDATA%\\Opera\\Opera\\notes.adr"}, ""},
+      {"%APPDATA%\\n.adr", {}, folder + "%APPDATA%\\n.adr"},
+  });
+}
+
+TEST(Settings, NotesPathOnPosix) {
+  const std::string folder = "/opt/velnor/";
+  const std::map<std::string, std::string> variables = {
+      {"HOME", "/home/ivan"}, {"OPERA_DIR", "/data/Опера"}, {"DOLLAR", "$HOME"}};
+  CheckResolution(TPathSyntax::Posix, variables, folder, {
+      {"/srv/notes.adr", {"/home/ivan/.opera/notes.adr"}, "/srv/notes.adr"},
+      {"~/.opera/notes.adr", {}, "/home/ivan/.opera/notes.adr"},
+      {"~", {}, "/home/ivan"},
+      {"$HOME/.opera/notes.adr", {}, "/home/ivan/.opera/notes.adr"},
+      {"${OPERA_DIR}/notes.adr", {}, "/data/Опера/notes.adr"},
+      {"${HOME}x/n.adr", {}, "/home/ivanx/n.adr"},
+      {"/a/$DOLLAR", {}, "/a/$HOME"},  // a value is not expanded again
+      {"notes.adr", {}, folder + "notes.adr"},
+      {"../opera/notes.adr", {}, folder + "../opera/notes.adr"},
+      {"~user/notes.adr", {}, folder + "~user/notes.adr"},
+      {"/a/~/b", {}, "/a/~/b"},
+      {"$HOMEx/n.adr", {}, folder + "$HOMEx/n.adr"},
+      {"/a/${UNSET}/b", {}, "/a/${UNSET}/b"},
+      {"/a/$/b/${/c/${}/d/$5", {}, "/a/$/b/${/c/${}/d/$5"},
+      {"/a/${HOME", {}, "/a/${HOME"},
+      {std::nullopt, {"/home/ivan/.opera/notes.adr"}, "/home/ivan/.opera/notes.adr"},
+      {"", {"/home/ivan/.opera/notes.adr"}, "/home/ivan/.opera/notes.adr"},
+      {std::nullopt, {}, ""},
+  });
+  CheckResolution(TPathSyntax::Posix, {}, folder, {
+      {std::nullopt, {folder + "~/.opera/notes.adr"}, ""},  // no HOME: not looked for
+      {"~/n.adr", {}, folder + "~/n.adr"},
+  });
+}
+
+TEST(Settings, NotesPathJoinsAnyPluginFolder) {
+  const std::tuple<TPathSyntax, std::string_view, std::string> cases[] = {
+      {TPathSyntax::Windows, "E:\\velnor", "E:\\velnor\\n.adr"},
+      {TPathSyntax::Windows, "E:/velnor/", "E:/velnor/n.adr"},
+      {TPathSyntax::Windows, "E:\\", "E:\\n.adr"},
+      {TPathSyntax::Posix, "/", "/n.adr"},
+      {TPathSyntax::Posix, "/opt/velnor", "/opt/velnor/n.adr"},
+      {TPathSyntax::Posix, "", "n.adr"},
+  };
+  for (const auto& [syntax, folder, expected] : cases) {
+    EXPECT_EQ(ResolveNotesPath("n.adr", folder, FakeEnvironment(syntax, {}, {})), expected) << folder;
+  }
+}
+
+// --- The settings from a settings file ---
+
+TEST(Settings, ExtensionKey) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[main]\nnotes=x\n", ".txt"},
+      {"[main]\nextension=\n", ""},
+      {"[main]\nextension=md\n", ".md"},
+      {"[main]\nextension=.text\n", ".text"},
+      {"[Main]\nEXTENSION = .TXT \n", ".TXT"},
+      {"[main]\nextension=tar.gz\n", ".tar.gz"},
+      {"[other]\nextension=md\n", ".txt"},
+  };
+  TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
+  for (const auto& [text, extension] : cases) {
+    EXPECT_EQ(SettingsFrom(text, "C:\\p\\VELNOR_WFX.wfx64", environment).extension, extension) << text;
+  }
+  EXPECT_EQ(SettingsFrom(std::nullopt, "C:\\p\\VELNOR_WFX.wfx64", environment).extension, ".txt");
+}
+
+TEST(Settings, NotesPathFromTheSettingsFile) {
+  const std::string usual = "C:\\AppData\\Opera\\Opera\\notes.adr";
+  TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {{"APPDATA", "C:\\AppData"}}, {usual});
+  const std::string library = "D:\\Портативный\\VELNOR_WFX.wfx64";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"\xEF\xBB\xBF[main]\r\nnotes=Заметки\\notes.adr\r\n", "D:\\Портативный\\Заметки\\notes.adr"},
+      {"[main]\nnotes=" + std::string(300, 'p') + "\n", "D:\\Портативный\\" + std::string(300, 'p')},  // whole
+      {"[main]\nnotes=\n", usual},
+      {"[main]\nextension=md\n", usual},
+      {"", usual},
+      {std::nullopt, usual},
+  };
+  for (const auto& [bytes, notesPath] : cases) {
+    EXPECT_EQ(SettingsFrom(bytes, library, environment).notesPath, notesPath) << (bytes ? *bytes : "(no file)");
+  }
+}
+
+// --- The settings read from disk ---
+
+std::filesystem::path Utf8Path(std::string_view utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A plugin folder whose name no single ANSI code page can write, with the
+// path of a library in it.
+struct TPluginFolder {
+  TPluginFolder() : folder(Utf8Of(Utf8Path(UniqueTempPath() + "-Иван-王芳-メモ"))) {
+    std::filesystem::create_directory(Utf8Path(folder));
+    library = folder + platform::kHostPathSeparator + "VELNOR_WFX.wfx";
+  }
+  ~TPluginFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Utf8Path(folder), ignored);
+    ResetPluginState();
+  }
+  void Write(const std::string& name, std::string_view bytes) const {
+    std::filesystem::create_directories(Utf8Path(Place(name)).parent_path());
+    std::ofstream(Utf8Path(Place(name)), std::ios::binary) << bytes;
+  }
+  std::string Place(const std::string& name) const { return folder + platform::kHostPathSeparator + name; }
+  std::string folder, library;
+};
+
+TEST(Settings, ReadFromDiskInEveryEncoding) {
+  TPluginFolder plugin;
+  const std::string notesName = "Заметки 王芳";
+  const std::u16string text = u"[main]\r\nnotes=Заметки 王芳\r\nextension=md\r\n";
+  const std::string encodings[] = {
+      "\xEF\xBB\xBF" + EncodeUtf8(text),
+      EncodeUtf8(text),
+      Utf16Bytes(text, false),
+      Utf16Bytes(text, true),
+  };
+  for (const std::string& bytes : encodings) {
+    plugin.Write("VELNOR_WFX.ini", bytes);
+    TSettings settings = LoadSettings(plugin.library);
+    EXPECT_EQ(settings.notesPath, plugin.Place(notesName)) << bytes;
+    EXPECT_EQ(settings.extension, ".md") << bytes;
+  }
+}
+
+// The settings in force lead the plugin to a notes file that no ANSI code
+// page can name.
+TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
+  TPluginFolder plugin;
+  plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\nextension=\n");
+  plugin.Write("Опера 王芳/notes.adr", kExampleNotes);
+  UseSettings(LoadSettings(plugin.library));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank")}));
+  plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\n");
+  UseSettings(LoadSettings(plugin.library));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
+  ResetPluginState();
+}
+
+TEST(Settings, SmallFilesAndWhetherFilesExist) {
+  TPluginFolder plugin;
+  plugin.Write("empty", "");
+  plugin.Write("ten", "0123456789");
+  plugin.Write("folder/inside", "x");
+  const std::tuple<std::string, std::size_t, std::optional<std::string>> cases[] = {
+      {"ten", 10, "0123456789"},
+      {"ten", 9, std::nullopt},  // larger than allowed
+      {"empty", 10, ""},
+      {"missing", 10, std::nullopt},
+      {"folder", 10, std::nullopt},
+  };
+  for (const auto& [name, limit, bytes] : cases) {
+    EXPECT_EQ(platform::ReadSmallFile(plugin.Place(name), limit), bytes) << name << " " << limit;
+  }
+  EXPECT_TRUE(platform::FileExists(plugin.Place("ten")));
+  EXPECT_TRUE(platform::FileExists(plugin.Place("empty")));
+  EXPECT_FALSE(platform::FileExists(plugin.Place("folder")));
+  EXPECT_FALSE(platform::FileExists(plugin.Place("missing")));
+  EXPECT_FALSE(platform::FileExists(""));
+}
+
+TEST(Settings, LibraryPathAndEnvironment) {
+  std::string library = platform::ModulePath();
+  EXPECT_TRUE(platform::FileExists(library)) << library;
+  EXPECT_FALSE(platform::EnvironmentVariable("VELNOR_UNSET_VARIABLE_7F3A").has_value());
+  EXPECT_TRUE(platform::EnvironmentVariable("PATH").has_value());
+}
+
+}  // namespace
