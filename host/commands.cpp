@@ -126,18 +126,23 @@ struct TRemoteNote {
 };
 
 // Local file systems refuse some characters that names in the tree may hold,
-// and some take no more than 255 bytes per name: a local name keeps at most
-// kLocalNameLength characters (never half a surrogate pair).
-constexpr std::size_t kLocalNameLength = 80;
+// and some take no more than 255 bytes per name: a longer local name keeps
+// its first kLocalNameHead and last kLocalNameTail characters (never half a
+// surrogate pair), so that names that differ in their ends, " (2).txt" and
+// " (3).txt", stay apart.
+constexpr std::size_t kLocalNameHead = 60;
+constexpr std::size_t kLocalNameTail = 20;
 
 std::wstring LocalName(const std::wstring& name) {
   std::wstring local = name.empty() ? L"_" : name;
   for (wchar_t& c : local) {
     if (c < 32 || std::wstring_view(L"<>:\"|?*").find(c) != std::wstring_view::npos) c = L'_';
   }
-  std::size_t length = std::min(local.size(), kLocalNameLength);
-  if (length < local.size() && (local[length] & 0xFC00) == 0xDC00) --length;
-  return local.substr(0, length);
+  if (local.size() <= kLocalNameHead + kLocalNameTail) return local;
+  std::size_t headEnd = kLocalNameHead, tailStart = local.size() - kLocalNameTail;
+  if ((local[headEnd] & 0xFC00) == 0xDC00) --headEnd;
+  if ((local[tailStart] & 0xFC00) == 0xDC00) ++tailStart;
+  return local.substr(0, headEnd) + local.substr(tailStart);
 }
 
 // A name that would lead a local path out of its folder: "." or "..", or one
@@ -197,18 +202,17 @@ const wchar_t* ResultText(int result) {
 
 // One download with the file manager's "file exists" protocol: the first
 // call says whether the target exists; an answer of "exists" is put to the
-// user (or to --overwrite / --skip), and "overwrite" calls again.
+// user (or to --overwrite / --skip), and "overwrite" calls again. It runs
+// within a download operation, which may hold the notes file until its end.
 int DownloadOne(THostSession& session, const std::wstring& remote, const std::wstring& local, bool report) {
   bool exists = ::GetFileAttributesW(local.c_str()) != INVALID_FILE_ATTRIBUTES;
   int result = PluginGetFile(session.api, remote, local, exists ? kCopyExistsSameCase : 0);
-  CheckNotes(session, L"after a download", true);
   if (result == kFileExists) {
     bool overwrite = session.whenExists == TExistsAnswer::Overwrite ||
                      (session.whenExists == TExistsAnswer::Ask && AskToOverwrite(local));
     if (report) PrintLine(L"exists: " + remote + (overwrite ? L" (overwriting)" : L" (skipped)"));
     if (!overwrite) return kFileOk;
     result = PluginGetFile(session.api, remote, local, kCopyOverwrite);
-    CheckNotes(session, L"after a download", true);
   }
   if (report && result != kFileOk) PrintLine(std::wstring(ResultText(result)) + L": " + remote);
   return result;
@@ -245,6 +249,7 @@ int GetCommand(THostSession& session, const std::wstring& remote, const std::wst
   PluginStatusInfo(session.api, ParentOf(remote), kStatusStart, kOperationGetSingle);
   int result = DownloadOne(session, remote, local, true);
   PluginStatusInfo(session.api, ParentOf(remote), kStatusEnd, kOperationGetSingle);
+  CheckNotes(session, L"after the download operation", true);
   CheckNotes(session, L"after the download operation", true, false);
   return result == kFileOk ? 0 : 1;
 }
@@ -305,18 +310,46 @@ int OpenCommand(THostSession& session, const std::wstring& remote) {
   return 0;
 }
 
-// Every field of an entry, asked for as the file manager asks for a column.
-int FieldsCommand(THostSession& session, const std::wstring& remote) {
-  std::vector<TFieldInfo> fields = PluginFields(session.api);
+namespace {
+
+std::wstring FieldText(const TFieldValue& value) {
+  switch (value.result) {
+    case kFieldEmpty: return L"(empty)";
+    case kFieldFileError: return L"(file error)";
+    case kFieldNoSuchField: return L"(no such field)";
+  }
+  return value.text;
+}
+
+// Every field of one entry on one line, asked for as the file manager asks
+// for its columns.
+void PrintFields(THostSession& session, const std::vector<TFieldInfo>& fields, const std::wstring& remote) {
+  std::wstring line = remote;
   for (std::size_t index = 0; index < fields.size(); ++index) {
     TFieldValue value = PluginFieldValue(session.api, remote, static_cast<int>(index));
-    std::wstring shown = value.result == kFieldEmpty ? L"(empty)"
-                         : value.result == kFieldFileError ? L"(file error)"
-                         : value.result == kFieldNoSuchField ? L"(no such field)"
-                         : value.text;
-    PrintLine(fields[index].name + L" (type " + std::to_wstring(fields[index].type) + L", got " +
-              std::to_wstring(value.result) + L"): " + shown);
+    line += L" | " + fields[index].name + L"=" + FieldText(value);
   }
+  PrintLine(line);
+}
+
+void PrintTreeFields(THostSession& session, const std::vector<TFieldInfo>& fields, const std::wstring& folder,
+                     int depth) {
+  for (const TEntry& entry : ReadFolder(session, folder)) {
+    std::wstring remote = JoinRemote(folder, entry.name);
+    PrintFields(session, fields, remote);
+    if (entry.folder && depth < 64) PrintTreeFields(session, fields, remote, depth + 1);
+  }
+}
+
+}  // namespace
+
+int FieldsCommand(THostSession& session, const std::wstring& remote, bool recursive) {
+  std::vector<TFieldInfo> fields = PluginFields(session.api);
+  std::wstring declared = L"fields:";
+  for (const TFieldInfo& field : fields) declared += L" " + field.name + L" (type " + std::to_wstring(field.type) + L")";
+  PrintLine(declared);
+  if (recursive) PrintTreeFields(session, fields, remote, 0);
+  else PrintFields(session, fields, remote);
   CheckNotes(session, L"after fields", true);
   return 0;
 }

@@ -25,7 +25,7 @@ int GetCommand(THostSession& session, const std::wstring& remote, const std::wst
 int GetTreeCommand(THostSession& session, const std::wstring& folder, const std::wstring& localFolder);
 int ExecuteCommand(THostSession& session, const std::wstring& remote, const std::wstring& verb);
 int OpenCommand(THostSession& session, const std::wstring& remote);
-int FieldsCommand(THostSession& session, const std::wstring& remote);
+int FieldsCommand(THostSession& session, const std::wstring& remote, bool recursive);
 int ViewCommand(THostSession& session);
 int RootCommand(THostSession& session);
 

@@ -24,7 +24,7 @@ const char kUsage[] =
     "  props REMOTE              show a note's properties box\n"
     "  open REMOTE               open an entry; a note the plugin leaves to the host is\n"
     "                            downloaded into %TEMP%\\velnor, as the file manager does\n"
-    "  fields REMOTE             every content field of an entry\n"
+    "  fields [-R] REMOTE        every content field of an entry (-R: of every entry below)\n"
     "  view                      the plugin's default column view\n"
     "  root                      the plugin's default root name\n"
     "options:\n"
@@ -64,7 +64,7 @@ int RunCommand(THostSession& session, const std::vector<std::wstring>& words) {
   }
   if (command == L"props" && count == 2) return ExecuteCommand(session, words[1], L"properties");
   if (command == L"open" && count == 2) return OpenCommand(session, words[1]);
-  if (command == L"fields" && count == 2) return FieldsCommand(session, words[1]);
+  if (command == L"fields" && count == 2 + recursive) return FieldsCommand(session, words[1 + recursive], recursive == 1);
   if (command == L"view" && count == 1) return ViewCommand(session);
   if (command == L"root" && count == 1) return RootCommand(session);
   std::fputs(kUsage, stderr);

@@ -243,3 +243,35 @@ TEST(Download, FailedOverwriteKeepsTheOldFile) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A local file's time of last change, in seconds since 1970.
+std::int64_t ModifiedTime(const std::string& path) {
+  auto time = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// A copied note keeps the date the panel shows it with: its creation time
+// becomes the file's modification time, through both sets of entry points,
+// new and replaced files alike. A note without a date keeps the time of the
+// copy.
+TEST(Download, CopiedNoteIsDatedByItsCreation) {
+  TPluginNotes notes(NotesFile("#NOTE\n\tID=1\n\tNAME=Dated\n\tCREATED=1301917631\n\n" + NoteEntry("Undated", 2)));
+  TLocalFolder folder;
+  std::string dated = (folder.path / "dated.txt").string(), undated = (folder.path / "undated.txt").string();
+  for (bool unicode : {false, true}) {
+    fs::remove(dated);
+    fs::remove(undated);
+    for (int flags : {0, kCopyOverwrite}) {
+      ASSERT_EQ(unicode ? GetFileW("\\Dated", dated, flags) : GetFile("\\Dated", dated, flags), kFileOk);
+      EXPECT_EQ(ModifiedTime(dated), 1301917631) << unicode << flags;
+      ASSERT_EQ(unicode ? GetFileW("\\Undated", undated, flags) : GetFile("\\Undated", undated, flags), kFileOk);
+      std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+      EXPECT_NEAR(static_cast<double>(ModifiedTime(undated)), static_cast<double>(now), 600) << unicode << flags;
+    }
+  }
+}
+
+}  // namespace

@@ -117,7 +117,11 @@ TEST(Model, ChangedNotesFileIsSeenByTheNextCall) {
   const std::string before = NotesFile(FolderEntry("F") + NoteEntry("one\x02\x02" "1", 1) + kFolderEnd);
   const std::string sameSize = NotesFile(FolderEntry("F") + NoteEntry("two\x02\x02" "2", 2) + kFolderEnd);
   TPluginNotes notes(before);
-  auto later = [&] { fs::last_write_time(notes.file.path, fs::last_write_time(notes.file.path) + std::chrono::seconds(5)); };
+  // Each change gets a time of its own, seconds apart, as file systems with
+  // coarse times give them.
+  const fs::file_time_type base = fs::last_write_time(notes.file.path) - std::chrono::hours(24);
+  int changes = 0;
+  auto later = [&] { fs::last_write_time(notes.file.path, base + std::chrono::seconds(10 * ++changes)); };
   auto start = [&] {
     Rewrite(notes.file.path, before);
     later();

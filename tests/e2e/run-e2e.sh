@@ -67,25 +67,31 @@ unchanged() {
 example_session() {
   use_notes examples/example.adr example
   host root
+  host view
   host ls -R '\'
   host ls '\Work'
+  host ls '\Work\'
   host ls '\Nowhere'
-  host get '\Work\Shopping' 'out\Shopping.txt'
+  host get '\Work\Shopping.txt' 'out\Shopping.txt'
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
   echo old >"$work/out/Shopping.txt"
-  host --skip get '\Work\Shopping' 'out\Shopping.txt'
-  echo n | host get '\Work\Shopping' 'out\Shopping.txt'
+  host --skip get '\Work\Shopping.txt' 'out\Shopping.txt'
+  echo n | host get '\Work\Shopping.txt' 'out\Shopping.txt'
   cat "$work/out/Shopping.txt"
-  echo y | host get '\Work\Shopping' 'out\Shopping.txt'
+  echo y | host get '\Work\Shopping.txt' 'out\Shopping.txt'
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt overwritten as expected"
-  host get '\Work\Nothing' 'out\Nothing.txt'
+  host get '\Work\Nothing.txt' 'out\Nothing.txt'
   host get -R '\' 'out\example'
   sums out/example
-  host get '\メモ\会議の予定' 'out\cjk.txt'
+  host get '\メモ\会議の予定.txt' 'out\cjk.txt'
   od -An -tx1 "$work/out/cjk.txt" 2>/dev/null || echo "(no out\cjk.txt)"
-  host props '\Work\Shopping'
-  host open '\Work\Shopping'
+  host props '\Work\Shopping.txt'
+  host open '\Work\Shopping.txt'
+  host open '\Work'
   host props '\Work\Ideas'
+  host fields -R '\'
+  host fields '\'
+  host fields '\Nowhere'
   unchanged examples/example.adr
 }
 
@@ -94,11 +100,12 @@ edge_session() {
   host ls -R '\'
   host --skip get -R '\' 'out\edge'
   sums out/edge
-  host props '\Times: 9/10\Twin'
-  host props '\Plans'
+  host props '\Times_ 9_10\Twin (2).txt'
+  host props '\Plans.txt'
   host ls '\Ы\ソ'
-  host get '\Ы\ソ\In ソ' 'out\so.txt'
+  host get '\Ы\ソ\In ソ.txt' 'out\so.txt'
   od -An -tx1 "$work/out/so.txt" 2>/dev/null || echo "(no out\so.txt)"
+  host fields -R '\'
   unchanged tests/e2e/fixtures/edge.adr
 }
 
@@ -107,6 +114,7 @@ sample_session() {
   host ls -R '\' | tee "$work/sample-listing-$set-$codepage.txt"
   host --skip get -R '\' 'out\sample'
   sums out/sample
+  host fields -R '\'
   unchanged tests/data/notes-cjk.adr
 }
 
@@ -136,7 +144,7 @@ long_path_settings() {
     for set in unicode ansi; do
       echo "# UTF-8 settings file $mark a byte-order mark, $set entry points"
       host ls '\'
-      host get '\Work\Shopping' "out\\Shopping-$mark-$set.txt"
+      host get '\Work\Shopping.txt' "out\\Shopping-$mark-$set.txt"
       cmp "$work/out/Shopping-$mark-$set.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
     done
   done
@@ -162,7 +170,7 @@ usual_place_settings() {
   cp examples/example.adr "$notes"
   echo "# no settings file; notes files at both places: the current one wins"
   host ls '\'
-  host get '\Work\Shopping' 'out\Shopping-usual.txt'
+  host get '\Work\Shopping.txt' 'out\Shopping-usual.txt'
   cmp "$work/out/Shopping-usual.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
   cp dist-files/VELNOR_WFX.ini "$work/plugin/"
   echo "# the settings file as the zip ships it"
