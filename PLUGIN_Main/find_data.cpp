@@ -22,8 +22,8 @@ std::uint64_t FileTimeTicks(std::uint32_t created) {
 // record whole. The host shows the last write time; without a date, the
 // other two stay zero.
 template <typename TChar>
-void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataAs<TChar>& record) {
-  TFindDataAs<TChar> work{};
+void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataOf<TChar>& record) {
+  TFindDataOf<TChar> work{};
   work.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
   work.ftLastWriteTime = AsFileTime(FileTimeTicks(entry.created));
   if (entry.created != 0) work.ftCreationTime = work.ftLastAccessTime = work.ftLastWriteTime;

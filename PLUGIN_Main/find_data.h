@@ -11,7 +11,7 @@
 // carry their creation date in all three times, or the host's "no date".
 // `shownName` is cut to the record's capacity; every other field is zero.
 template <typename TChar>
-void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataAs<TChar>& record);
+void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataOf<TChar>& record);
 
 // A creation stamp (Unix seconds) as FILETIME ticks; 0 gives the host's "no date".
 std::uint64_t FileTimeTicks(std::uint32_t created);

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kMostOpenListings = 4096;
 
 template <typename TChar>
-bool HandOutNext(TListing& listing, TFindDataAs<TChar>& record) {
+bool HandOutNext(TListing& listing, TFindDataOf<TChar>& record) {
   TNotesModel& model = *listing.model;
   const std::vector<std::uint32_t>& entries = model.entries[listing.folder].children;
   if (listing.next >= entries.size()) return false;
@@ -31,7 +31,7 @@ std::uintptr_t Keep(TListings& listings, TListing listing) {
 
 template <typename TChar>
 std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
-                                           std::basic_string_view<TChar> path, TFindDataAs<TChar>& record) {
+                                           std::basic_string_view<TChar> path, TFindDataOf<TChar>& record) {
   ReleaseNotesFile(source);
   TListing listing{CurrentModel(source)};
   if (!listing.model) return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& list
 }
 
 template <typename TChar>
-bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataAs<TChar>& record) {
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TChar>& record) {
   auto found = listings.open.find(handle);
   return found != listings.open.end() && HandOutNext<TChar>(found->second, record);
 }

@@ -30,11 +30,11 @@ struct TListings {
 // such folder, or an empty one).
 template <typename TChar>
 std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
-                                           std::basic_string_view<TChar> path, TFindDataAs<TChar>& record);
+                                           std::basic_string_view<TChar> path, TFindDataOf<TChar>& record);
 
 // Fills `record` with the listing's next entry; false at the folder's end,
 // and for a handle that is not open.
 template <typename TChar>
-bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataAs<TChar>& record);
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TChar>& record);
 
 void EndListing(TListings& listings, std::uintptr_t handle);

@@ -14,7 +14,7 @@ using TFindData = WIN32_FIND_DATAA;
 using TFindDataW = WIN32_FIND_DATAW;
 
 template <typename TChar>
-using TFindDataAs = std::conditional_t<std::is_same_v<TChar, char>, TFindData, TFindDataW>;
+using TFindDataOf = std::conditional_t<std::is_same_v<TChar, char>, TFindData, TFindDataW>;
 
 inline constexpr std::size_t kFileNameCapacity = 260;  // characters, with the final zero
 inline constexpr DWORD kDirectoryAttribute = 0x10;

@@ -46,18 +46,18 @@ step "end-to-end tests under Wine and Xvfb"
 xvfb-run -a tests/e2e/run-e2e.sh
 record $? "end-to-end tests"
 
+# The exported names come from the one list of them; the Windows libraries
+# leave out those marked "linux".
 step "static checks of the plugin DLLs"
-exports=(FsInit FsFindFirst FsFindNext FsFindClose FsGetFile FsExecuteFile FsStatusInfo
-         FsGetDefRootName FsDeleteFile FsContentGetSupportedField FsContentGetValue FsContentGetDefaultView
-         FsInitW FsFindFirstW FsFindNextW FsGetFileW FsExecuteFileW FsStatusInfoW FsDeleteFileW
-         FsContentGetValueW FsContentGetDefaultViewW)
-scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${exports[@]}"
+mapfile -t windows_exports < <(awk '/^[A-Za-z]/ && $2 != "linux" {print $1}' VELNOR_WFX/exports.list)
+mapfile -t linux_exports < <(awk '/^[A-Za-z]/ {print $1}' VELNOR_WFX/exports.list)
+scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${windows_exports[@]}"
 record $? "win32 DLL check"
-scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${exports[@]}"
+scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${windows_exports[@]}"
 record $? "win64 DLL check"
 
 step "static check of the Linux plugin library"
-scripts/check-so.sh build/native/VELNOR_WFX.wfx "${exports[@]}" ExtensionInitialize
+scripts/check-so.sh build/native/VELNOR_WFX.wfx "${linux_exports[@]}"
 record $? "Linux library check"
 
 echo

@@ -75,13 +75,6 @@ TEST(Library, ListsAndCopiesInTheLocalesCharacterSet) {
   }
 }
 
-std::vector<std::tuple<std::string, std::string, long>> hostBoxes;
-
-int HostMessageBox(char* text, char* caption, long flags) {
-  hostBoxes.emplace_back(text, caption, flags);
-  return 1;
-}
-
 // Without the host's message box the library shows nothing and goes on;
 // with it, every box goes there.
 TEST(Library, MessageBoxesGoThroughTheHost) {
@@ -92,19 +85,19 @@ TEST(Library, MessageBoxesGoThroughTheHost) {
   getDefRootName(root, sizeof root);
   EXPECT_STREQ(root, "Velnor");
 
-  hostBoxes.clear();
+  HostBoxes().clear();
   auto info = std::make_unique<TExtensionStartupInfo>();
   info->StructSize = sizeof *info;
-  info->MessageBox = HostMessageBox;
+  info->MessageBox = RecordingHostMessageBox;
   plugin.Entry<decltype(ExtensionInitialize)>("ExtensionInitialize")(info.get());
   info.reset();
   getDefRootName(root, sizeof root);
   std::string remote = "/Заметки/Список покупок.txt", verb = "properties";
   plugin.Entry<decltype(FsExecuteFile)>("FsExecuteFile")(nullptr, remote.data(), verb.data());
-  ASSERT_EQ(hostBoxes.size(), 2u);
-  EXPECT_EQ(hostBoxes[0], std::make_tuple("Installation succeful", "Information", 0x40L));
-  EXPECT_TRUE(std::get<0>(hostBoxes[1]).starts_with("Список покупок\nID: 2\nCreated: 2011-04-2"));
-  EXPECT_EQ(std::get<1>(hostBoxes[1]), "Параметры закладки");
+  ASSERT_EQ(HostBoxes().size(), 2u);
+  EXPECT_EQ(HostBoxes()[0], std::make_tuple("Installation succeful", "Information", 0x40L));
+  EXPECT_TRUE(std::get<0>(HostBoxes()[1]).starts_with("Список покупок\nID: 2\nCreated: 2011-04-2"));
+  EXPECT_EQ(std::get<1>(HostBoxes()[1]), "Параметры закладки");
 }
 
 }  // namespace

@@ -46,19 +46,11 @@ TEST(LinuxHost, PathsSeparatedBySlashes) {
   EXPECT_EQ(boxes[0].text, u"Список\nID: 3");
 }
 
-// The boxes the host's message box was asked to show: text, caption, flags.
-std::vector<std::tuple<std::string, std::string, long>> hostBoxes;
-
-int HostMessageBox(char* text, char* caption, long flags) {
-  hostBoxes.emplace_back(text, caption, flags);
-  return 1;
-}
-
 struct THostBoxScope {
   ~THostBoxScope() {
     platform::UseHostMessageBox(nullptr);
     platform::TakeRecordedMessageBoxes();
-    hostBoxes.clear();
+    HostBoxes().clear();
   }
 };
 
@@ -74,11 +66,11 @@ TEST(LinuxHost, ExtensionInitializeHandsTheBoxesToTheHost) {
   ExtensionInitialize(nullptr);
   EXPECT_EQ(ShowInstallationBox(), 1);
   auto info = std::make_unique<TExtensionStartupInfo>();
-  info->MessageBox = HostMessageBox;
+  info->MessageBox = RecordingHostMessageBox;
   info->StructSize = offsetof(TExtensionStartupInfo, MessageBox);  // ends before the function
   ExtensionInitialize(info.get());
   EXPECT_EQ(ShowInstallationBox(), 1);
-  EXPECT_TRUE(hostBoxes.empty());
+  EXPECT_TRUE(HostBoxes().empty());
 
   // The function is copied: the host's structure may go away at once.
   info->StructSize = sizeof *info;
@@ -88,11 +80,11 @@ TEST(LinuxHost, ExtensionInitializeHandsTheBoxesToTheHost) {
   TPluginNotes notes(kExampleNotes);
   std::string remote = "/Work/Shopping", verb = "properties";
   FsExecuteFile(nullptr, remote.data(), verb.data());
-  ASSERT_EQ(hostBoxes.size(), 2u);
-  EXPECT_EQ(hostBoxes[0], std::make_tuple("Installation succeful", "Information", 0x40L));
-  EXPECT_EQ(std::get<0>(hostBoxes[1]), "Shopping\nID: 2");  // UTF-8, Windows flags
-  EXPECT_EQ(std::get<1>(hostBoxes[1]), "Параметры закладки");
-  EXPECT_EQ(std::get<2>(hostBoxes[1]), 0L);
+  ASSERT_EQ(HostBoxes().size(), 2u);
+  EXPECT_EQ(HostBoxes()[0], std::make_tuple("Installation succeful", "Information", 0x40L));
+  EXPECT_EQ(std::get<0>(HostBoxes()[1]), "Shopping\nID: 2");  // UTF-8, Windows flags
+  EXPECT_EQ(std::get<1>(HostBoxes()[1]), "Параметры закладки");
+  EXPECT_EQ(std::get<2>(HostBoxes()[1]), 0L);
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+std::vector<THostBox>& HostBoxes() {
+  static std::vector<THostBox> boxes;
+  return boxes;
+}
+
+int RecordingHostMessageBox(char* text, char* caption, long flags) {
+  HostBoxes().emplace_back(text, caption, flags);
+  return 1;
+}
+
 std::string DataFile(std::string_view name) { return std::string(VELNOR_TEST_DATA "/") + std::string(name); }
 
 TCodePageScope::TCodePageScope(unsigned codePage)

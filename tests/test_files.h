@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 // A file in the temporary folder holding the given bytes; deleted when the
 // object goes out of scope.
@@ -37,6 +39,12 @@ struct TCodePageScope {
 #define REQUIRE_CODE_PAGE(codePage)                 \
   TCodePageScope codePageScope(codePage);           \
   if (!codePageScope.active) GTEST_SKIP() << "runs in ANSI code page " << (codePage)
+
+// A host's own message box (UTF-8 texts, Windows flags), as a host on Linux
+// hands it to the plugin: it records each box in HostBoxes.
+using THostBox = std::tuple<std::string, std::string, long>;  // text, caption, flags
+std::vector<THostBox>& HostBoxes();
+int RecordingHostMessageBox(char* text, char* caption, long flags);
 
 // Path of a fixture under tests/data.
 std::string DataFile(std::string_view name);
