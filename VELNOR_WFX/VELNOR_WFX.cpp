@@ -29,16 +29,26 @@ constexpr std::string_view kOpenVerb = "open";
 constexpr std::string_view kPropertiesVerb = "properties";
 
 // What FsInit and FsInitW hand over; kept, never called.
+template <typename TProgress, typename TLog, typename TRequest>
+struct TCallbacks {
+  TProgress progress = nullptr;
+  TLog log = nullptr;
+  TRequest request = nullptr;
+};
+
 struct THostLink {
-  int PluginNumber = 0;
-  TProgressProc Progress = nullptr;
-  TLogProc Log = nullptr;
-  TRequestProc Request = nullptr;
-  TProgressProcW ProgressW = nullptr;
-  TLogProcW LogW = nullptr;
-  TRequestProcW RequestW = nullptr;
+  int pluginNumber = 0;
+  TCallbacks<TProgressProc, TLogProc, TRequestProc> ansi;
+  TCallbacks<TProgressProcW, TLogProcW, TRequestProcW> unicode;
 };
 THostLink Host;
+
+template <typename TKept>
+int KeepHostLink(int pluginNumber, TKept& kept, const TKept& given) {
+  Host.pluginNumber = pluginNumber;
+  kept = given;
+  return 0;
+}
 
 // Runs `body` on the plugin's state under its lock; an exception becomes
 // `failure`, so that none reaches the host.
@@ -178,11 +188,7 @@ BOOL ContentGetDefaultView(THostChar* contents, THostChar* headers, THostChar* w
 extern "C" {
 
 int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, TRequestProc request) {
-  Host.PluginNumber = pluginNumber;
-  Host.Progress = progress;
-  Host.Log = log;
-  Host.Request = request;
-  return 0;
+  return KeepHostLink(pluginNumber, Host.ansi, {progress, log, request});
 }
 
 HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst(path, findData); }
@@ -235,11 +241,7 @@ BOOL VELNOR_CALL FsContentGetDefaultView(char* contents, char* headers, char* wi
 // The Unicode entry points: the same operations on UTF-16 names and paths.
 
 int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW log, TRequestProcW request) {
-  Host.PluginNumber = pluginNumber;
-  Host.ProgressW = progress;
-  Host.LogW = log;
-  Host.RequestW = request;
-  return 0;
+  return KeepHostLink(pluginNumber, Host.unicode, {progress, log, request});
 }
 
 HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst(path, findData); }

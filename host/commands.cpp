@@ -85,12 +85,7 @@ void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bo
 std::wstring DateText(const FILETIME& time) {
   if (time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime)
     return L"-";
-  SYSTEMTIME utc{};
-  if (!::FileTimeToSystemTime(&time, &utc)) return L"?";
-  wchar_t text[32];
-  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
-                utc.wMinute, utc.wSecond);
-  return text;
+  return DateTimeText(time);
 }
 
 std::wstring EntryLine(const TEntry& entry, const std::wstring& shownName) {

@@ -98,15 +98,6 @@ namespace {
 // Field types and results of the host interface.
 constexpr int kNumeric32 = 1, kDateTime = 10, kText = 8, kWideText = 11;
 
-std::wstring DateTimeText(const FILETIME& time) {
-  SYSTEMTIME utc{};
-  if (!::FileTimeToSystemTime(&time, &utc)) return L"?";
-  wchar_t text[32];
-  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
-                utc.wMinute, utc.wSecond);
-  return text;
-}
-
 std::wstring ValueText(int type, const unsigned char* value) {
   switch (type) {
     case kNumeric32: return std::to_wstring(*reinterpret_cast<const std::int32_t*>(value));

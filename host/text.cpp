@@ -42,3 +42,12 @@ void Print(std::string_view utf8) {
 }
 
 void PrintLine(const std::wstring& wide) { Print(Utf8FromWide(wide) + "\n"); }
+
+std::wstring DateTimeText(const FILETIME& time) {
+  SYSTEMTIME utc{};
+  if (!::FileTimeToSystemTime(&time, &utc)) return L"?";
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+                utc.wMinute, utc.wSecond);
+  return text;
+}

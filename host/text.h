@@ -2,6 +2,8 @@
 // ANSI entry points, UTF-8 on the terminal.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -14,3 +16,6 @@ std::wstring WideFromAnsi(std::string_view ansi);
 // safe to call from the message box watcher and the main thread alike.
 void Print(std::string_view utf8);
 void PrintLine(const std::wstring& wide);
+
+// A FILETIME as "YYYY-MM-DD HH:MM:SS" in UTC; "?" when it is none.
+std::wstring DateTimeText(const FILETIME& time);

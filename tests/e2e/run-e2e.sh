@@ -207,6 +207,20 @@ settings_session() {
   unicode_plugin_folder_settings
 }
 
+# A run's transcript against the expected one of the same name (or, with
+# UPDATE_EXPECTED=1, made the expected one).
+compare_transcript() {
+  local transcript=$1 what=$2 wanted
+  wanted=$expected/$(basename "$transcript")
+  if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
+    cp "$transcript" "$wanted"
+  elif ! cmp -s "$wanted" "$transcript"; then
+    diff -u "$wanted" "$transcript" | head -n 60
+    echo "e2e: $what: the transcript differs"
+    failures=$((failures + 1))
+  fi
+}
+
 wineserver -p
 "$wine" cmd /c exit >/dev/null 2>&1
 for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
@@ -217,13 +231,7 @@ for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
     rm -rf "$work/out" && mkdir -p "$work/out"
     echo "e2e: code page $codepage ($LC_ALL), $set entry points"
     { example_session; edge_session; sample_session; } >"$transcript" 2>&1
-    if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
-      cp "$transcript" "$expected/transcript-$codepage-$set.txt"
-    elif ! cmp -s "$expected/transcript-$codepage-$set.txt" "$transcript"; then
-      diff -u "$expected/transcript-$codepage-$set.txt" "$transcript" | head -n 60
-      echo "e2e: code page $codepage, $set entry points: the transcript differs"
-      failures=$((failures + 1))
-    fi
+    compare_transcript "$transcript" "code page $codepage, $set entry points"
   done
 done
 
@@ -232,13 +240,7 @@ transcript=$work/transcript-settings-1252.txt
 rm -rf "$work/out" && mkdir -p "$work/out"
 echo "e2e: settings, code page 1252 ($LC_ALL)"
 settings_session >"$transcript" 2>&1
-if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
-  cp "$transcript" "$expected/transcript-settings-1252.txt"
-elif ! cmp -s "$expected/transcript-settings-1252.txt" "$transcript"; then
-  diff -u "$expected/transcript-settings-1252.txt" "$transcript" | head -n 60
-  echo "e2e: settings: the transcript differs"
-  failures=$((failures + 1))
-fi
+compare_transcript "$transcript" "settings"
 wineserver -k
 
 # Names reach the Unicode entry points without passing through the ANSI code
