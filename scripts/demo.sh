@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Shows the built 64-bit plugin at work on examples/example.adr: velnor_host
 # loads it under Wine as the file manager would, lists the tree, copies one
-# note and shows its properties box. Runs under a virtual display, so no
-# screen is needed.
+# note, shows its properties box and its content fields. Runs under a
+# virtual display, so no screen is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$PWD/build/demo
@@ -18,9 +18,10 @@ set -e
 run() { echo; echo "\$ velnor_host VELNOR_WFX.wfx64 $*"; /usr/lib/wine/wine64 velnor_host.exe VELNOR_WFX.wfx64 "$@"; }
 wineserver -p
 run ls -R '\'
-run get '\Work\Shopping' Shopping.txt
+run get '\Work\Shopping.txt' Shopping.txt
 echo "--- Shopping.txt:"; cat Shopping.txt | tr -d '\r'
-run props '\Work\Shopping'
+run props '\Work\Shopping.txt'
+run fields '\Work\Ideas\Plugin for notes.txt'
 wineserver -k
 SESSION
 echo "Velnor demo: examples/example.adr through the 64-bit plugin under Wine"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 #include "PLUGIN_Main/notes_model.h"
 #include "bench/notes_generator.h"
@@ -238,6 +239,49 @@ TEST(Model, DamagedDateGivesNoDate) {
                           record.ftLastWriteTime.dwLowDateTime;
   EXPECT_EQ(written, platform::kNoDateTicks);
   EXPECT_EQ(record.nFileSizeLow, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A host may copy in a background thread while its panel lists: calls from
+// two threads at once each get what they would get alone.
+TEST(Model, CallsFromTwoThreadsAtOnce) {
+  UseNotesFile(DataFile("notes-cjk.adr"));
+  const TTreePaths tree = ListTree(false);
+  std::vector<std::optional<std::string>> alone;
+  for (const std::string& remote : tree.notes) alone.push_back(Download(remote));
+  // The copying thread calls the entry points alone: the test framework's
+  // checks stay in the main thread.
+  std::vector<std::optional<std::string>> copied;
+  std::thread copier([&] {
+    char folder[] = "\\";
+    std::string local = UniqueTempPath();
+    FsStatusInfo(folder, kStatusStart, kOperationGetMultipleInThread);
+    for (std::string remote : tree.notes) {
+      bool got = FsGetFile(remote.data(), local.data(), kCopyOverwrite, nullptr) == kFileOk;
+      copied.push_back(got ? std::optional<std::string>(ReadWholeFile(local)) : std::nullopt);
+    }
+    FsStatusInfo(folder, kStatusEnd, kOperationGetMultipleInThread);
+    fs::remove(local);
+  });
+  std::vector<std::vector<std::string>> listed;
+  char root[] = "\\";
+  for (int round = 0; round < 50; ++round) {
+    TFindData record;
+    HANDLE listing = FsFindFirst(root, &record);
+    listed.emplace_back();
+    for (bool more = listing != kNoListing; more; more = FsFindNext(listing, &record) == kEntryFilled)
+      listed.back().push_back(record.cFileName);
+    FsFindClose(listing);
+  }
+  copier.join();
+  EXPECT_EQ(copied, alone);
+  std::vector<std::string> rootNames;
+  for (const TListedEntry& entry : ListFolder("\\").value_or(TEntries{})) rootNames.push_back(entry.name);
+  for (const std::vector<std::string>& names : listed) EXPECT_EQ(names, rootNames);
+  ResetPluginState();
 }
 
 }  // namespace

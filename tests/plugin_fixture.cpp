@@ -1,5 +1,6 @@
 #include "tests/plugin_fixture.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -20,20 +21,22 @@ TPluginNotes::TPluginNotes(std::string_view bytes, std::u16string_view noteExten
 TPluginNotes::~TPluginNotes() { ResetPluginState(); }
 
 namespace {
-bool inDownloadOperation = false;
+// True from before the start of a download operation to after its end, in
+// whichever thread runs it.
+std::atomic<bool> inDownloadOperation{false};
 }  // namespace
 
 bool FilesLeftOpen() { return platform::OpenFileCount() > (inDownloadOperation ? 1u : 0u); }
 
-void StartDownloadOperation() {
-  char folder[] = "\\";
-  FsStatusInfo(folder, kStatusStart, kOperationGetMultiple);
+void StartDownloadOperation(int operation) {
   inDownloadOperation = true;
+  char folder[] = "\\";
+  FsStatusInfo(folder, kStatusStart, operation);
 }
 
-void EndDownloadOperation() {
+void EndDownloadOperation(int operation) {
   char folder[] = "\\";
-  FsStatusInfo(folder, kStatusEnd, kOperationGetMultiple);
+  FsStatusInfo(folder, kStatusEnd, operation);
   inDownloadOperation = false;
   EXPECT_FALSE(FilesLeftOpen()) << "after a download operation";
 }

@@ -72,8 +72,8 @@ std::optional<std::string> Download(const std::string& remote, bool unicode = fa
 
 // Runs `body` between FsStatusInfo's start and end of a copy of several
 // files; the notes file may stay open in between, and must be closed after.
-void StartDownloadOperation();
-void EndDownloadOperation();
+void StartDownloadOperation(int operation = kOperationGetMultiple);
+void EndDownloadOperation(int operation = kOperationGetMultiple);
 template <typename TBody>
 void InDownloadOperation(TBody body) {
   StartDownloadOperation();
