@@ -146,7 +146,18 @@ std::uint32_t CountLines(std::string_view stored) {
   return lines;
 }
 
-std::u16string TitleOf(std::string_view storedName) { return DecodeUtf8(FirstFilledLine(storedName)); }
+// No shown name holds more than a few hundred characters: a first line of
+// megabytes need not be decoded whole. The cut keeps whole UTF-8 sequences.
+std::u16string TitleOf(std::string_view storedName) {
+  constexpr std::size_t kLongestTitle = 4096;  // bytes; four times any name's limit
+  std::string_view line = FirstFilledLine(storedName);
+  if (line.size() > kLongestTitle) {
+    std::size_t end = kLongestTitle;
+    while (end > kLongestTitle - 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    line = line.substr(0, end);
+  }
+  return DecodeUtf8(line);
+}
 
 template <typename TChar>
 std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,

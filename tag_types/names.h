@@ -18,7 +18,8 @@ std::string_view FirstFilledLine(std::string_view stored);
 // The lines of a note's stored text; 0 for an empty text.
 std::uint32_t CountLines(std::string_view stored);
 
-// What an entry is named by: the first filled line of its NAME, decoded.
+// What an entry is named by: the first filled line of its NAME, decoded; of
+// a very long line, as much as any shown name can hold.
 std::u16string TitleOf(std::string_view storedName);
 
 // One entry of a folder, as its shown name is made from it.

@@ -127,11 +127,13 @@ TEST(Names, NoteExtension) {
 // the number of a duplicate still fits.
 TEST(Names, LongNamesMadeUniqueAtTheLimit) {
   const std::size_t limit = Rules().ansiLimit;
-  std::string title(300, 'x');
-  TPluginNotes notes(NotesFile(NoteEntry(title, 1) + NoteEntry(title, 2)), u".txt");
+  std::string title(300, 'x'), huge(100'000, 'x');
+  TPluginNotes notes(NotesFile(NoteEntry(title, 1) + NoteEntry(title, 2) + NoteEntry(huge, 3)), u".txt");
   EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, std::string(limit - 4, 'x') + ".txt"),
-                                        File(2, std::string(limit - 8, 'x') + " (2).txt")}));
+                                        File(2, std::string(limit - 8, 'x') + " (2).txt"),
+                                        File(3, std::string(limit - 8, 'x') + " (3).txt")}));
   EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (2).txt"), title + "\r\n");
+  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (3).txt"), huge + "\r\n");
 }
 
 TEST(Names, DeviceNamesAreKnownInAnyCase) {
