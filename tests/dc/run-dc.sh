@@ -16,7 +16,7 @@
 # note with Enter, which Double Commander downloads to a temporary copy and
 # opens in its editor. Screenshots go to build/dc/, also when a step fails.
 #
-# Every step waits for something it can see: a window (xdotool --sync), the
+# Every step waits for something it can see: a window (xdotool search), the
 # plugin library in the process's memory map, the files that a copy writes,
 # or the name of the entry under the cursor, which Double Commander copies to
 # the clipboard (Ctrl+Shift+C) and xclip reads. Entries are reached with the
@@ -73,11 +73,36 @@ step() { step_name=$*; echo "-- $*"; }
 fail() { echo "run-dc: $*" >&2; exit 1; }
 shot() { import -window "${2:-$window}" "$shots/$1.png"; }
 
+# Prints the ids of the visible windows whose name matches $1. Fails with 1
+# when there is none, and with 2 when a window went away during the search
+# (xdotool then stops with an X error), which tells nothing either way.
+find_windows() {
+  xdotool search --onlyvisible --name "$1" 2>"$work/search-errors" && return 0
+  [ -s "$work/search-errors" ] && return 2
+  return 1
+}
+
 # Waits up to $2 seconds for a visible window whose name matches $1 and
 # prints its id.
 wait_for_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows" || return 1
-  head -n 1 "$work/windows"
+  local try
+  for try in $(seq $(($2 * 5))); do
+    find_windows "$1" >"$work/windows" && { head -n 1 "$work/windows"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until no visible window's name matches $1.
+wait_until_gone() {
+  local try found
+  for try in $(seq $(($2 * 5))); do
+    found=0
+    find_windows "$1" >/dev/null || found=$?
+    [ $found -eq 1 ] && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # --- A fresh configuration with the plugin registered ---
@@ -189,16 +214,6 @@ open_entry() {
 # Whether Double Commander has loaded the library of folder $1 of the work
 # folder.
 plugin_loaded() { grep -q "$work/$1/VELNOR_WFX.wfx" "/proc/$dc_pid/maps"; }
-
-# Waits up to $2 seconds until no visible window's name matches $1.
-wait_until_gone() {
-  local try
-  for try in $(seq $(($2 * 5))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # Puts window $1 at the top left and the pointer over it, and gives it the
 # keyboard.
