@@ -130,7 +130,7 @@ cat >"$work/config/doublecmd.xml" <<EOF
   </Plugins>
 </doublecmd>
 EOF
-# A bare session has no desktop to open a text file with: Enter on a .txt
+# Xvfb alone has no desktop to open a text file with: Enter on a .txt
 # file opens it in Double Commander's own editor.
 cat >"$work/config/extassoc.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
