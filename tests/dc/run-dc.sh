@@ -1,29 +1,51 @@
 #!/usr/bin/env bash
 # The Linux plugin in the real file manager: Double Commander, unmodified,
 # on a virtual display (Xvfb) of its own. A fresh configuration registers the
-# built build/native/VELNOR_WFX.wfx, whose settings file names
-# examples/example.adr. The script opens the virtual
-# root with the "//" button, the plugin's root, the folders Заметки and メモ,
-# copies the note 会議の予定 with F5 into a local folder, compares its bytes
-# and finds the copy in the local panel, and opens the note's properties box,
-# which the plugin shows through Double Commander's message box. Screenshots
-# go to build/dc/, also when a step fails.
+# built build/native/VELNOR_WFX.wfx twice: as "Velnor", whose settings file
+# names examples/example.adr, and as "Velnor tree", whose settings file names
+# tests/dc/fixture-tree.adr.
 #
-# Every step waits for something it can see: a window (xdotool --sync), the
-# plugin library in the process's memory map, the file that the copy writes,
+# In "Velnor" the script opens the virtual root with the "//" button, the
+# plugin's root, the folders Заметки and メモ, copies the note 会議の予定.txt
+# with F5 into a local folder, compares its bytes and finds the copy in the
+# local panel, and opens the note's properties box, which the plugin shows
+# through Double Commander's message box. In "Velnor tree" it marks the whole
+# root, copies it with F5 into a local folder and compares every copied file
+# (path, size, bytes, modification time) with tests/dc/expected-tree.txt;
+# views a note with F3 and reads its text back from the viewer; and opens a
+# note with Enter, which Double Commander downloads to a temporary copy and
+# opens in its editor. Screenshots go to build/dc/, also when a step fails.
+#
+# Every step waits for something it can see: a window (xdotool search), the
+# plugin library in the process's memory map, the files that a copy writes,
 # or the name of the entry under the cursor, which Double Commander copies to
 # the clipboard (Ctrl+Shift+C) and xclip reads. Entries are reached with the
 # cursor keys, as typing non-ASCII names through xdotool is unreliable.
+#
+#   tests/dc/run-dc.sh               run the steps and check
+#   tests/dc/run-dc.sh --write-tree  the same, but write the copied tree's
+#                                    manifest to tests/dc/expected-tree.txt
+#                                    instead of comparing (after a change to
+#                                    the fixture; check the new file by eye)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 library=$root/build/native/VELNOR_WFX.wfx
 notes=$root/examples/example.adr
 expected=$root/tests/dc/expected/meeting-note.txt
+tree_notes=$root/tests/dc/fixture-tree.adr
+tree_manifest=$root/tests/dc/expected-tree.txt
 shots=$root/build/dc
+write_tree=no
+case "${1:-}" in
+  "") ;;
+  --write-tree) write_tree=yes ;;
+  *) echo "usage: tests/dc/run-dc.sh [--write-tree]" >&2; exit 2 ;;
+esac
 [ -f "$library" ] || { echo "run-dc: $library is missing (make compile PRESETS=native)" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/velnor-dc.XXXXXX)
+started=$(date +%s)
 rm -rf "$shots" && mkdir -p "$shots"
 dc_pid=
 xvfb_pid=
@@ -51,18 +73,46 @@ step() { step_name=$*; echo "-- $*"; }
 fail() { echo "run-dc: $*" >&2; exit 1; }
 shot() { import -window "${2:-$window}" "$shots/$1.png"; }
 
+# Prints the ids of the visible windows whose name matches $1. Fails with 1
+# when there is none, and with 2 when a window went away during the search
+# (xdotool then stops with an X error), which tells nothing either way.
+find_windows() {
+  xdotool search --onlyvisible --name "$1" 2>"$work/search-errors" && return 0
+  [ -s "$work/search-errors" ] && return 2
+  return 1
+}
+
 # Waits up to $2 seconds for a visible window whose name matches $1 and
 # prints its id.
 wait_for_window() {
-  timeout "$2" xdotool search --sync --onlyvisible --name "$1" >"$work/windows" || return 1
-  head -n 1 "$work/windows"
+  local try
+  for try in $(seq $(($2 * 5))); do
+    find_windows "$1" >"$work/windows" && { head -n 1 "$work/windows"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until no visible window's name matches $1.
+wait_until_gone() {
+  local try found
+  for try in $(seq $(($2 * 5))); do
+    found=0
+    find_windows "$1" >/dev/null || found=$?
+    [ $found -eq 1 ] && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # --- A fresh configuration with the plugin registered ---
 
-mkdir -p "$work/plugin" "$work/config" "$work/home" "$work/local" "$work/out"
+mkdir -p "$work/plugin" "$work/tree-plugin" "$work/config" "$work/home" "$work/local" "$work/out" \
+  "$work/tree" "$work/tmp"
 cp "$library" "$work/plugin/VELNOR_WFX.wfx"
 printf '[main]\nnotes=%s\n' "$notes" >"$work/plugin/VELNOR_WFX.ini"
+cp "$library" "$work/tree-plugin/VELNOR_WFX.wfx"
+printf '[main]\nnotes=%s\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
 cat >"$work/config/doublecmd.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <doublecmd>
@@ -72,8 +122,33 @@ cat >"$work/config/doublecmd.xml" <<EOF
         <Name>Velnor</Name>
         <Path>$work/plugin/VELNOR_WFX.wfx</Path>
       </WfxPlugin>
+      <WfxPlugin Enabled="True">
+        <Name>Velnor tree</Name>
+        <Path>$work/tree-plugin/VELNOR_WFX.wfx</Path>
+      </WfxPlugin>
     </WfxPlugins>
   </Plugins>
+</doublecmd>
+EOF
+# Xvfb alone has no desktop to open a text file with: Enter on a .txt
+# file opens it in Double Commander's own editor.
+cat >"$work/config/extassoc.xml" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<doublecmd>
+  <ExtensionAssociation>
+    <FileType>
+      <Name>Text</Name>
+      <IconFile/>
+      <ExtensionList>txt</ExtensionList>
+      <Actions>
+        <Action>
+          <Name>Open</Name>
+          <Command>{!DC-EDITOR}</Command>
+          <Params>%p</Params>
+        </Action>
+      </Actions>
+    </FileType>
+  </ExtensionAssociation>
 </doublecmd>
 EOF
 
@@ -86,9 +161,10 @@ for try in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 
 # Run as root, Double Commander takes its configuration from root's home
-# whatever HOME says; --config-dir points it at the fresh one.
+# whatever HOME says; --config-dir points it at the fresh one. The copies it
+# downloads to open or view a note go under TMPDIR.
 step "start Double Commander"
-HOME=$work/home LANG=C.UTF-8 doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
+HOME=$work/home TMPDIR=$work/tmp LANG=C.UTF-8 doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
   >"$work/doublecmd.log" 2>&1 &
 dc_pid=$!
 window=$(wait_for_window '^Double Commander' 60) || fail "no main window within 60 s"
@@ -135,25 +211,61 @@ open_entry() {
   xdotool key Return
 }
 
-plugin_loaded() { grep -q "$work/plugin/VELNOR_WFX.wfx" "/proc/$dc_pid/maps"; }
+# Whether Double Commander has loaded the library of folder $1 of the work
+# folder.
+plugin_loaded() { grep -q "$work/$1/VELNOR_WFX.wfx" "/proc/$dc_pid/maps"; }
+
+# Puts window $1 at the top left and the pointer over it, and gives it the
+# keyboard.
+take_keyboard() {
+  xdotool windowmove --sync "$1" 40 40
+  xdotool mousemove --window "$1" 100 100
+  xdotool windowfocus --sync "$1"
+}
+
+# Gives the keyboard back to the main window's left panel.
+back_to_panel() { xdotool mousemove --window "$window" 200 300; }
+
+open_virtual_root() {
+  local try
+  for try in $(seq 10); do
+    xdotool mousemove --window "$window" 31 64 click 1
+    sleep 0.5
+    back_to_panel
+    xdotool key Home Down  # the first entry below ".."
+    case $(cursor_name) in vfs:/*) return 0 ;; esac
+  done
+  fail 'the "//" button did not open the virtual root'
+}
+
+# Opens the plugin registered as $1 from the virtual root; its library is in
+# folder $2 of the work folder.
+open_plugin() {
+  local try
+  open_entry "vfs:/$1"
+  for try in $(seq 50); do plugin_loaded "$2" && return 0; sleep 0.2; done
+  fail "the plugin library of $1 was not loaded"
+}
+
+# One line per file below $1, sorted by path: the modification time in Unix
+# seconds ("-" for a time of this run, which a note without a date of its
+# own gets), the size, the SHA-256 and the path.
+manifest_of() {
+  local path mtime
+  (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort | while IFS= read -r path; do
+    mtime=$(stat -c %Y -- "$path")
+    [ "$mtime" -ge "$started" ] && mtime=-
+    printf '%s %s %s %s\n' "$mtime" "$(stat -c %s -- "$path")" "$(sha256sum <"$path" | cut -d ' ' -f 1)" "$path"
+  done)
+}
 
 # --- The walk through the plugin ---
 
 step 'open the virtual root with the "//" button'
-opened=no
-for try in $(seq 10); do
-  xdotool mousemove --window "$window" 31 64 click 1
-  sleep 0.5
-  xdotool mousemove --window "$window" 200 300
-  xdotool key Home Down  # the first entry below ".."
-  case $(cursor_name) in vfs:/*) opened=yes; break ;; esac
-done
-[ $opened = yes ] || fail 'the "//" button did not open the virtual root'
+open_virtual_root
 
 step "open Velnor"
-open_entry "vfs:/Velnor"
-for try in $(seq 50); do plugin_loaded && break; sleep 0.2; done
-plugin_loaded || fail "the plugin library was not loaded"
+open_plugin Velnor plugin
 
 step "the plugin's root"
 select_entry "wfx://Velnor/Заметки"
@@ -161,21 +273,21 @@ shot 01-plugin-root
 
 step "open Заметки"
 xdotool key Return
-select_entry "wfx://Velnor/Заметки/Список покупок"
+select_entry "wfx://Velnor/Заметки/Список покупок.txt"
 shot 02-cyrillic-folder
 
 step "back to the root, open メモ"
 xdotool key BackSpace
 open_entry "wfx://Velnor/メモ"
-select_entry "wfx://Velnor/メモ/会議の予定"
+select_entry "wfx://Velnor/メモ/会議の予定.txt"
 shot 03-cjk-folder
 
-step "copy 会議の予定 with F5"
+step "copy 会議の予定.txt with F5"
 xdotool key F5
 copy_dialog=$(wait_for_window '^Copy file' 30) || fail "no copy dialog"
 shot 04-copy-dialog root
 xdotool windowfocus --sync "$copy_dialog" key Return
-copied=$work/out/会議の予定
+copied=$work/out/会議の予定.txt
 want_size=$(stat -c %s "$expected")
 for try in $(seq 150); do
   [ -f "$copied" ] && [ "$(stat -c %s "$copied")" -eq "$want_size" ] && break
@@ -190,18 +302,118 @@ xdotool key Tab
 select_entry "$copied"
 shot 05-copied
 xdotool key Tab
-select_entry "wfx://Velnor/メモ/会議の予定"
+select_entry "wfx://Velnor/メモ/会議の予定.txt"
 
 step "the note's properties box"
 xdotool key alt+Return
 box=$(wait_for_window 'Параметры закладки' 30) || fail "no properties box"
 shot 06-properties-box root
 xdotool windowfocus --sync "$box" key Return
-closed=no
-for try in $(seq 50); do
-  xdotool search --onlyvisible --name 'Параметры закладки' >/dev/null 2>&1 || { closed=yes; break; }
+wait_until_gone 'Параметры закладки' 10 || fail "the properties box did not close"
+
+# --- A whole tree ---
+
+step 'open "Velnor tree" from the virtual root'
+back_to_panel
+open_virtual_root
+open_plugin "Velnor tree" tree-plugin
+select_entry "wfx://Velnor tree/Архив"
+shot 07-tree-root
+
+step "mark the whole root and copy it with F5"
+xdotool key ctrl+a F5
+copy_dialog=$(wait_for_window '^Copy file' 30) || fail "no copy dialog"
+# The target field starts out selected; the local folder is typed over it
+# (an ASCII path, which xdotool types reliably).
+xdotool windowfocus --sync "$copy_dialog" key ctrl+a
+xdotool type --delay 10 "$work/tree/"
+shot 08-tree-copy-dialog root
+xdotool key Return
+back_to_panel
+
+# Each note is one file: the copy is done when every note is there and the
+# files are whole. A file is written in place, so a fresh one may still be
+# growing when it is first seen.
+step "the copied tree"
+want_files=$(grep -c '^#NOTE' "$tree_notes")
+for try in $(seq 150); do
+  [ "$(find "$work/tree" -type f | wc -l)" -ge "$want_files" ] && break
   sleep 0.2
 done
-[ $closed = yes ] || fail "the properties box did not close"
+got_files=$(find "$work/tree" -type f | wc -l)
+if [ $write_tree = yes ]; then
+  [ "$got_files" -eq "$want_files" ] || fail "$got_files of $want_files notes copied"
+  previous=
+  for try in $(seq 50); do
+    current=$(manifest_of "$work/tree")
+    [ "$current" = "$previous" ] && break
+    previous=$current
+    sleep 0.2
+  done
+  {
+    echo "# The notes of tests/dc/fixture-tree.adr as Double Commander copies them"
+    echo "# out of the plugin's root: modification time (Unix seconds; \"-\" for"
+    echo "# the time of the copy), size, SHA-256 and path of every file."
+    echo "# Written by tests/dc/run-dc.sh --write-tree."
+    printf '%s\n' "$current"
+  } >"$tree_manifest"
+  echo "run-dc: wrote $tree_manifest from the copied tree; check it by eye:"
+  cat "$tree_manifest"
+else
+  grep -v '^#' "$tree_manifest" >"$work/expected-tree"
+  for try in $(seq 50); do
+    manifest_of "$work/tree" >"$work/copied-tree"
+    cmp -s "$work/copied-tree" "$work/expected-tree" && break
+    sleep 0.2
+  done
+  diff -u "$work/expected-tree" "$work/copied-tree" ||
+    fail "the copied tree ($got_files of $want_files notes) differs from $tree_manifest"
+  echo "copied tree: $got_files notes as in $tree_manifest"
+fi
+
+# The viewer needs the note on the disk: Double Commander downloads it to a
+# temporary folder and names the viewer's window after the copy. The text
+# that the viewer shows must be the note's, byte for byte.
+step "view Покупки (2).txt with F3"
+viewed=$work/tree/"Покупки (2).txt"
+select_entry "wfx://Velnor tree/Покупки (2).txt"
+xdotool key F3
+viewer=$(wait_for_window '_dc~~~/.*/Покупки \(2\)\.txt$' 30) || fail "no viewer window"
+take_keyboard "$viewer"
+shot 09-viewer root
+read_text=no
+for try in $(seq 10); do
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -selection clipboard -o >"$work/viewed" 2>/dev/null || true
+  cmp -s "$work/viewed" "$viewed" && { read_text=yes; break; }
+done
+[ $read_text = yes ] || fail "the viewer does not show the text of $viewed (got: $(head -c 200 "$work/viewed"))"
+xdotool key Escape
+wait_until_gone '_dc~~~/.*/Покупки \(2\)\.txt$' 10 || fail "the viewer did not close"
+back_to_panel
+
+# Enter asks the plugin to open the note; it leaves that to the host, which
+# downloads the note to a temporary folder and opens the copy with the
+# program of its extension (here its editor), asking meanwhile when the copy
+# may go.
+step "open Покупки.txt with Enter"
+opened=$work/tree/Покупки.txt
+open_entry "wfx://Velnor tree/Покупки.txt"
+editor=$(wait_for_window '/_dc[0-9]+/Покупки\.txt$' 30) || fail "no editor window"
+temporary=$(xdotool getwindowname "$editor")
+shot 10-editor root
+case $temporary in "$work/tmp/"*) ;; *) fail "the editor shows $temporary, not a temporary copy" ;; esac
+cmp "$temporary" "$opened" || fail "the temporary copy $temporary differs from $opened"
+echo "opened: $temporary"
+take_keyboard "$editor"
+xdotool key Escape
+wait_until_gone '/_dc[0-9]+/Покупки\.txt$' 10 || fail "the editor did not close"
+question=$(wait_for_window '^Wait' 10) || fail "no question about the temporary copy"
+take_keyboard "$question"
+xdotool key Return
+wait_until_gone '^Wait' 10 || fail "the question about the temporary copy did not close"
+back_to_panel
 
 echo "run-dc: passed (screenshots in build/dc/)"
