@@ -245,9 +245,9 @@ std::string GoalFields(const TResults& results) {
 }
 
 std::string GoalMemory(const TResults& results) {
-  std::string text = "- Peak memory under 64 MB on the 100 MB file:\n";
-  const TBenchFile* largest = LargestFile(results);
-  if (largest) {
+  std::string text;
+  if (const TBenchFile* largest = LargestFile(results)) {
+    text += "- Peak memory under 64 MB on the 100 MB file:\n";
     const TRow* highest = nullptr;
     for (const TRow& row : results.rows) {
       bool plugin = kOperations[row.operation].kind == TOperationKind::Plugin;
@@ -321,10 +321,10 @@ const char* const kMethod =
     "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (f) asks "
     "FsContentGetValueW for the 4 fields of each note of the big folder with a buffer of 2048 bytes, as the file "
     "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "
-    "same storage: the plugin's export from a fresh state, as Double Commander 1.0 copies the root's folders on "
+    "same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
     "Linux (it lists each subfolder from inside its parent's listing, with a trailing \"/\", then makes the "
     "folders and calls FsGetFileW for every note within one FsStatusInfoW \"get several files\" bracket, in the "
-    "code page Double Commander gives plugins on Linux, UTF-8); then `bench/export_notes.py`, a one-pass exporter "
+    "code page Double Commander gives plugins on Linux, UTF-8; the model is read within it); then `bench/export_notes.py`, a one-pass exporter "
     "in Python (Debian's python3; its CPU time and peak are the child process's); then `cp -r` of the plugin's "
     "tree; each into an emptied folder (emptying is not timed); the medians are shown. Peak RSS: each "
     "operation runs once in a freshly forked child process whose peak resident size is first reset to its "
