@@ -19,6 +19,7 @@
 // --big-note: a notes file of one big note (generate_notes --one-note).
 // Each NOTES-FILE needs its manifest beside it (generate_notes writes both).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -184,6 +185,14 @@ void FillTimings(TResults& results, const std::map<std::string, TTiming>& timing
   }
 }
 
+// The memory measurements run in children of this process, which start with
+// its memory: it lets go of what preparing the files took first, so that a
+// peak is the operation's own and not the history of the benchmark program.
+void ReleasePreparation() {
+  UseNotes("");
+  ::malloc_trim(0);
+}
+
 // --- The machine ---
 
 std::string MachineDescription() {
@@ -266,6 +275,7 @@ int main(int argc, char** argv) {
   results.date = Today();
   results.files = &files;
   if (!settings.previousPath.empty()) results.recorded = ReadRecordedTimes(settings.previousPath);
+  ReleasePreparation();
   results.rows = MeasurePeaks(files, settings.workDir);
   for (const std::string& path : settings.bigNotePaths) {
     results.bigNotes.emplace_back().path = path;
