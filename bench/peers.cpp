@@ -19,13 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One run of a program: wall time, and the CPU time and peak resident size
-// that the system accounts to it.
+// One run of a program: wall time, and the CPU time the system accounts to
+// it. (Its peak memory is not told: a program started from this one is
+// accounted this one's memory too, up to its start.)
 struct TProgramRun {
   bool ok = false;
   double realMs = NAN;
   double cpuMs = NAN;
-  double peakMB = NAN;
 };
 
 double Milliseconds(const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; }
@@ -45,8 +45,7 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments) {
   if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return {};
   double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return {ok, realMs, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
-          static_cast<double>(usage.ru_maxrss) * 1024 / kMegabyte};
+  return {ok, realMs, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
 }
 
 double ThreadCpuMs() {
@@ -66,7 +65,7 @@ TProgramRun RunPluginExport(const TBenchFile& file, const std::string& target) {
   double cpuMs = ThreadCpuMs() - cpuStart;
   double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ok = ok && count.folders == file.manifest.folders && count.notes == file.manifest.notes;
-  return {ok, realMs, cpuMs, NAN};
+  return {ok, realMs, cpuMs};
 }
 
 double Median(std::vector<double> values) {
@@ -75,15 +74,13 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Medians of the runs, and the largest peak among them.
+// The runs of one program, for their medians.
 struct TRuns {
   std::vector<double> real, cpu;
-  double peakMB = NAN;
 
   bool Add(const TProgramRun& run) {
     real.push_back(run.realMs);
     cpu.push_back(run.cpuMs);
-    if (!std::isnan(run.peakMB)) peakMB = std::isnan(peakMB) ? run.peakMB : std::max(peakMB, run.peakMB);
     return run.ok;
   }
   TTiming Timing() const { return {Median(real), Median(cpu), {}}; }
@@ -145,8 +142,7 @@ bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const st
     std::fprintf(stderr, "velnor_bench: %s: an export or its peers failed\n", file.path.c_str());
     return false;
   }
-  measures = {plugin.Timing(), python.Timing(), copied.Timing(), python.peakMB, copied.peakMB,
-              CompareTrees(ours, theirs)};
+  measures = {plugin.Timing(), python.Timing(), copied.Timing(), CompareTrees(ours, theirs)};
   const TTreeComparison& outputs = measures.outputs;
   for (const std::string& tree : {ours, theirs, copy}) {
     std::error_code ignored;

@@ -28,8 +28,6 @@ struct TTreeComparison {
 
 struct TExportMeasures {
   TTiming plugin, python, copy;  // medians over the rounds
-  double pythonPeakMB = NAN;     // the largest peak resident size of the peers
-  double copyPeakMB = NAN;
   TTreeComparison outputs;
 };
 

@@ -2,7 +2,7 @@
 # file velnor_bench writes (one block per operation, headed by its title, in
 # the order of the operations in bench/operations.h).
 # gnuplot -e "data='build/bench/results.dat'; output='bench/results.png'" bench/plot.gp
-set terminal pngcairo size 1400,800 font ",10"
+set terminal pngcairo size 1500,850 font ",10"
 set output output
 set title "Velnor: time per operation against notes file size (median real time, warm page cache)"
 set logscale xy
@@ -12,7 +12,7 @@ set format y "%g"
 set xtics (1, 10, 100)
 set xrange [0.8:130]
 set grid xtics ytics mytics
-set key outside right center noenhanced
+set key outside right center Left reverse noenhanced
 # The baseline in black and dashed; the references grey and dotted; the
 # peers of the export dashed in the export's colours; every other operation
 # a colour of its own.

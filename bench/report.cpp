@@ -325,7 +325,7 @@ const char* const kMethod =
     "Linux (it lists each subfolder from inside its parent's listing, with a trailing \"/\", then makes the "
     "folders and calls FsGetFileW for every note within one FsStatusInfoW \"get several files\" bracket, in the "
     "code page Double Commander gives plugins on Linux, UTF-8; the model is read within it); then `bench/export_notes.py`, a one-pass exporter "
-    "in Python (Debian's python3; its CPU time and peak are the child process's); then `cp -r` of the plugin's "
+    "in Python (Debian's python3; its CPU time is the child process's); then `cp -r` of the plugin's "
     "tree; each into an emptied folder (emptying is not timed); the medians are shown. Peak RSS: each "
     "operation runs once in a freshly forked child process whose peak resident size is first reset to its "
     "current size (`/proc/self/clear_refs`); the figure is the child's `VmHWM` afterwards (the whole process, "

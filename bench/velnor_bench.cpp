@@ -145,7 +145,7 @@ void RegisterBenchmarks(const std::vector<TBenchFile>& files, const std::string&
 
 // --- The rows ---
 
-// Every operation's peak memory, each in a fresh child; the peers' come with their times.
+// Every operation's peak memory, each in a fresh child; the peers' is not measured.
 std::vector<TRow> MeasurePeaks(const std::vector<TBenchFile>& files, const std::string& workDir) {
   std::vector<TRow> rows;
   for (const TBenchFile& file : files) {
@@ -169,8 +169,8 @@ void FillTimings(TResults& results, const std::map<std::string, TTiming>& timing
     const TExportMeasures& exports = results.exports[file];
     switch (row.operation) {
       case opExport: row.timing = exports.plugin; break;
-      case opExportPython: row.timing = exports.python, row.peak.peakMB = exports.pythonPeakMB; break;
-      case opCopyTree: row.timing = exports.copy, row.peak.peakMB = exports.copyPeakMB; break;
+      case opExportPython: row.timing = exports.python; break;
+      case opCopyTree: row.timing = exports.copy; break;
       default: {
         auto found = timings.find(BenchmarkName(*row.file, row.operation));
         if (found != timings.end()) row.timing = found->second;
