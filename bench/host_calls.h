@@ -1,4 +1,4 @@
-// The plugin's exports called as the file manager calls them: one helper
+// The plugin's exports called as the file manager calls them: one function
 // for each thing the benchmarks ask of it.
 #pragma once
 
