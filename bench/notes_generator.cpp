@@ -17,6 +17,7 @@ constexpr std::size_t kSmallestNote = 50;
 constexpr std::size_t kLargestNote = 20'000;
 constexpr std::size_t kLargestClipping = 1'000;  // notes of the large folder are short
 constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::string_view kHeader = "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n";
 
 constexpr std::array<std::string_view, 48> kEnglishWords{
     "the",     "note",    "meeting", "project", "review",  "draft",    "list",    "call",
@@ -87,7 +88,7 @@ class TGenerator {
       : options_(options), sink_(sink), random_(options.seed) {}
 
   TGeneratedNotes Run() {
-    Emit("Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n");
+    Emit(kHeader);
     stack_.push_back({"\\", 0, 0, {}});
     TrashFolder();
     bool deepPlaced = false, bigPlaced = false;
@@ -112,6 +113,15 @@ class TGenerator {
     Flush();
     summary_.bytes = written_;
     return summary_;
+  }
+
+  std::uint64_t RunOneNote(std::size_t noteBytes, TLanguage language) {
+    Emit(kHeader);
+    std::string text = NoteTextIn(language, noteBytes, "");
+    StartEntry("#NOTE");
+    Emit("\tNAME=" + text + "\n\tCREATED=" + Created() + "\n\n");
+    Flush();
+    return written_;
   }
 
  private:
@@ -234,8 +244,9 @@ class TGenerator {
 
   // A title line, then lines of sentences and now and then a link or an
   // empty line, cut to `size` bytes on a character boundary.
-  std::string NoteText(std::size_t size, std::string_view title) {
-    TLanguage language = Language();
+  std::string NoteText(std::size_t size, std::string_view title) { return NoteTextIn(Language(), size, title); }
+
+  std::string NoteTextIn(TLanguage language, std::size_t size, std::string_view title) {
     std::string text = title.empty() ? Words(language, random_.Between(2, 6)) : std::string(title);
     while (text.size() < size) {
       text += kLineBreak;
@@ -361,6 +372,12 @@ bool ParseValue(std::string_view text, TNumber& value) {
 TGeneratedNotes GenerateNotes(const TGeneratorOptions& options,
                               const std::function<void(std::string_view)>& sink) {
   return TGenerator(options, sink).Run();
+}
+
+std::uint64_t GenerateOneNote(const TOneNoteOptions& options, const std::function<void(std::string_view)>& sink) {
+  TGeneratorOptions generator{.seed = options.seed};
+  TLanguage language = options.script == TOneNoteScript::Russian ? TLanguage::Russian : TLanguage::English;
+  return TGenerator(generator, sink).RunOneNote(options.noteBytes, language);
 }
 
 std::string FormatManifest(const TGeneratedNotes& notes) {

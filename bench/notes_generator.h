@@ -41,6 +41,20 @@ struct TGeneratedNotes {
 TGeneratedNotes GenerateNotes(const TGeneratorOptions& options,
                               const std::function<void(std::string_view)>& sink);
 
+// A notes file of one note at the root, whose text is `noteBytes` bytes long
+// (a little less, cut on a character boundary): the largest note a download
+// has to stream. Russian text is Cyrillic words with now and then a link;
+// English text is ASCII only.
+enum class TOneNoteScript { English, Russian };
+struct TOneNoteOptions {
+  std::uint64_t seed = 1;
+  std::size_t noteBytes = 1'000'000;
+  TOneNoteScript script = TOneNoteScript::Russian;
+};
+
+// Writes that file through `sink` and returns its size in bytes.
+std::uint64_t GenerateOneNote(const TOneNoteOptions& options, const std::function<void(std::string_view)>& sink);
+
 // The summary as "key=value" lines, and back; false when a key is missing.
 std::string FormatManifest(const TGeneratedNotes& notes);
 bool ParseManifest(std::string_view text, TGeneratedNotes& notes);

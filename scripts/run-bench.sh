@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Generates the benchmark notes files (1, 10 and 100 MB, seed 1) under
-# build/bench/, runs the benchmarks of the native build on them and writes
-# bench/results.md and bench/results.png. `make bench` sets up and builds first.
+# Generates the benchmark notes files (1, 10 and 100 MB, seed 1, and two
+# files of one 50 MB note each) under build/bench/, runs the benchmarks of the
+# native build on them and writes bench/results.md and bench/results.png.
+# `make bench` sets up and builds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/native/bench
@@ -19,6 +20,12 @@ for megabytes in 1 10 100; do
   nice -n 10 "$bin/generate_notes" --seed 1 --size $((megabytes * 1000000)) "$file"
   files+=("$file")
 done
+big_notes=()
+for script in russian english; do
+  file=$out/one-note-50MB-$script.adr
+  nice -n 10 "$bin/generate_notes" --seed 1 --one-note $script --size 50000000 "$file"
+  big_notes+=(--big-note "$file")
+done
 
 # Downloads go to memory (tmpfs) where there is one: on a disk, replacing
 # 1000 files costs the file system far more than it costs the plugin, and
@@ -28,6 +35,15 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   work_dir=(--work-dir "$(mktemp -d /dev/shm/velnor-bench-XXXXXX)")
   trap 'rm -rf "${work_dir[1]}"' EXIT
 fi
-nice -n 10 "$bin/velnor_bench" "${work_dir[@]}" --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
+# The results this run replaces, to compare with.
+previous=()
+if [ -f bench/results.md ]; then
+  cp bench/results.md "$out/previous-results.md"
+  previous=(--previous "$out/previous-results.md")
+fi
+# The Python exporter runs on Debian's python3, whatever else is on the PATH.
+nice -n 10 "$bin/velnor_bench" "${work_dir[@]}" "${previous[@]}" --python /usr/bin/python3 \
+  --exporter bench/export_notes.py "${big_notes[@]}" \
+  --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
 gnuplot -e "data='$out/results.dat'; output='bench/results.png'" bench/plot.gp
 echo "wrote bench/results.md and bench/results.png"

@@ -3,7 +3,8 @@
 # everything is already there. Needs root only when something is missing.
 #   scripts/setup.sh        what `make demo` and `make test` need
 #   scripts/setup.sh bench  what `make bench` needs: the native build,
-#                           Google Benchmark and gnuplot
+#                           Google Benchmark, gnuplot and python3 (for the
+#                           exporter the plugin is measured against)
 #   scripts/setup.sh dc     what `make test-dc` needs: the native build,
 #                           Double Commander, a virtual display, xdotool,
 #                           xclip, ImageMagick and fonts for CJK names
@@ -20,7 +21,7 @@ case "${1:-}" in
       wine64 xvfb xauth locales
     )
     ;;
-  bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox) ;;
+  bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;
   dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk) ;;
   fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
   *)

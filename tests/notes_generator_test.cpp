@@ -114,6 +114,28 @@ TEST(NotesGenerator, SeedDecidesTheBytesAndTextsStayWithinBounds) {
   EXPECT_GT(withLineBreaks, 0);
 }
 
+TEST(NotesGenerator, OneNoteFileHoldsOneNoteOfTheAskedSizeInItsScript) {
+  for (TOneNoteScript script : {TOneNoteScript::Russian, TOneNoteScript::English}) {
+    std::string bytes;
+    std::uint64_t size = GenerateOneNote({.seed = 2, .noteBytes = 100'000, .script = script},
+                                         [&](std::string_view piece) { bytes += piece; });
+    EXPECT_EQ(size, bytes.size());
+    std::size_t start = bytes.find("\n\tNAME=") + 7;
+    std::string_view text(bytes.data() + start, bytes.find('\n', start) - start);
+    EXPECT_LE(text.size(), 100'000u);
+    EXPECT_GT(text.size(), 99'000u);
+    EXPECT_TRUE(IsValidUtf8(text));
+    bool ascii = std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    EXPECT_EQ(ascii, script == TOneNoteScript::English);
+
+    TPluginNotes notes(bytes);
+    auto root = ListFolder("\\");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->size(), 1u);
+    EXPECT_FALSE(root->front().folder);
+  }
+}
+
 TEST(NotesGenerator, ManifestReadsBack) {
   TGeneratedNotes summary;
   Generate({.seed = 5, .targetBytes = 50'000, .bigFolderNotes = 10}, summary);

@@ -1,0 +1,179 @@
+// A generated notes file made ready for the benchmarks, with the plugin's own
+// reader for what the manifest does not tell.
+#include "bench/bench_file.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "PLUGIN_Main/notes_model.h"
+#include "PLUGIN_Main/notes_source.h"
+#include "PLUGIN_Main/shown_entries.h"
+#include "bench/host_calls.h"
+#include "bench/operations.h"
+#include "tag_types/host_form.h"
+#include "tag_types/note_text.h"
+#include "tag_types/records.h"
+#include "tag_types/text_file.h"
+
+namespace {
+
+// The host's path of an entry of the model.
+template <typename TChar>
+std::basic_string<TChar> RemotePath(TNotesModel& model, std::uint32_t entry) {
+  if (entry == kRootEntry) return THostForm<TChar>::FromAscii("\\");
+  return Join(RemotePath<TChar>(model, model.entries[entry].parent), ShownName<TChar>(model, entry));
+}
+
+// The tree of the file, read with the plugin's own reader, named as the plugin names it.
+bool ReadModel(const std::string& notesPath, TNotesModel& model) {
+  TTextFile text;
+  model.noteExtension = kNoteExtension;
+  bool read = OpenTextFile(text, notesPath) && BuildNotesModel(text, model);
+  CloseTextFile(text);
+  return read;
+}
+
+// The folder whose stored path (UTF-8, "\" before each name) is `storedPath`.
+std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
+  std::uint32_t folder = kRootEntry;
+  for (std::size_t from = 1; from < storedPath.size();) {
+    std::size_t end = std::min(storedPath.find('\\', from), storedPath.size());
+    std::u16string title = DecodeUtf8(storedPath.substr(from, end - from));
+    for (std::uint32_t child : model.entries[folder].children) {
+      if (model.entries[child].folder && model.entries[child].title == title) {
+        folder = child;
+        break;
+      }
+    }
+    from = end + 1;
+  }
+  return folder;
+}
+
+// What a download through the ANSI entry points writes for the entry at its place.
+bool DownloadBody(platform::TFileHandle notes, const TModelEntry& entry, std::string& body) {
+  TTextFile text;
+  ReadTextFromMemory(text, ReadPlace(notes, entry.offset, entry.length), entry.offset);
+  std::string_view line;
+  TOperaNoteEntry note;
+  return ReadLine(text, line) && ReadNoteRecord(text, line, note) &&
+         WriteNoteText<char>(note.NAME, [&](std::string_view piece) {
+           body += piece;
+           return true;
+         });
+}
+
+// The names, download bodies and field types of the notes standing directly
+// in `folder`, read at their places with the plugin's own readers.
+bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::uint32_t folder, TBenchFile& file) {
+  platform::TFileHandle notes = platform::OpenFileForReading(notesPath);
+  if (notes == platform::kNoFile) return false;
+  bool read = true;
+  for (std::uint32_t child : model.entries[folder].children) {
+    const TModelEntry& entry = model.entries[child];
+    if (entry.folder) continue;
+    std::string body;
+    read = DownloadBody(notes, entry, body) && read;
+    file.bigFolderNames.push_back(ShownName<char>(model, child));
+    file.bigFolderLocalNames.push_back(LocalName(file.bigFolderNames.back()));
+    file.bigFolderBodies.push_back(body);
+    file.bigFolderNotesW.push_back(RemotePath<char16_t>(model, child));
+    file.fieldTypes.push_back({entry.url.empty() ? kFieldEmpty : kFieldTypeWideText,
+                               entry.created == 0 ? kFieldEmpty : kFieldTypeDateTime, kFieldTypeNumeric32,
+                               kFieldTypeNumeric32});
+  }
+  platform::CloseFile(notes);
+  return read;
+}
+
+double SecondsOf(const std::function<void()>& action) {
+  auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each download must write what the note holds; the first and the last of
+// the big folder also tell how long the whole copy would take.
+bool EstimateCopy(TBenchFile& file, const std::string& workDir, double copyBudgetSeconds) {
+  std::size_t last = file.bigFolderNames.size() - 1;
+  double seconds = 0;
+  for (std::size_t i : {std::size_t{0}, last}) {
+    std::string local = workDir + "/" + file.bigFolderNames[i];
+    bool got = false;
+    seconds += SecondsOf([&] { got = GetFile(Join(file.bigFolder, file.bigFolderNames[i]), local); });
+    if (!got || ReadText(workDir + "/" + file.bigFolderLocalNames[i]) != file.bigFolderBodies[i]) return false;
+  }
+  double estimate = seconds / 2 * static_cast<double>(file.bigFolderNames.size());
+  if (estimate > copyBudgetSeconds) {
+    file.copySkipped = "not measured: one copy would take about " + Fixed(estimate, 0) + " s (the first and " +
+                       "the last note's FsGetFile took " + Fixed(seconds / 2 * 1e3, 1) + " ms on average), " +
+                       "over the budget of " + Fixed(copyBudgetSeconds, 0) + " s";
+  }
+  // Slow copies are repeated less, so that the whole run stays within minutes.
+  file.copyRepetitions = estimate * 3 > copyBudgetSeconds ? 1 : 3;
+  return true;
+}
+
+}  // namespace
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Fixed(double value, int decimals) {
+  if (std::isnan(value)) return "–";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyBudgetSeconds) {
+  auto fail = [&](const std::string& what) {
+    std::fprintf(stderr, "velnor_bench: %s: %s\n", file.path.c_str(), what.c_str());
+    return false;
+  };
+  if (!ParseManifest(ReadText(file.path + ".manifest"), file.manifest)) return fail("no complete manifest");
+  const TGeneratedNotes& m = file.manifest;
+  if (std::filesystem::file_size(file.path) != m.bytes) return fail("the file does not match its manifest");
+  file.label = Fixed(static_cast<double>(m.bytes) / 1e6, 0) + " MB";
+  TNotesModel model;
+  if (!ReadModel(file.path, model)) return fail("the file does not read to its end");
+  std::uint32_t bigFolder = FolderAt(model, m.bigFolder);
+  file.bigFolder = RemotePath<char>(model, bigFolder);
+  file.bigFolderW = RemotePath<char16_t>(model, bigFolder);
+  file.lastFolder = RemotePath<char>(model, FolderAt(model, m.lastFolder));
+  file.deepestFolder = RemotePath<char>(model, FolderAt(model, m.deepestFolder));
+  std::uint32_t lastNote = kRootEntry;
+  for (std::uint32_t entry = 0; entry < model.entries.size(); ++entry) {
+    if (!model.entries[entry].folder) lastNote = entry;
+  }
+  file.lastNote = RemotePath<char>(model, lastNote);
+
+  UseNotes(file.path);
+  std::vector<std::string> listed;
+  std::vector<std::u16string> listedW;
+  if (ListFolder(file.bigFolder, &listed) != m.bigFolderEntries) return fail("the big folder lists wrongly");
+  if (!CollectFolderNotes(file.path, model, bigFolder, file)) return fail("the big folder does not read");
+  if (listed != file.bigFolderNames) return fail("the listing and the model disagree on the big folder");
+  if (ListFolderW(file.bigFolderW, &listedW) != m.bigFolderEntries) return fail("the big folder lists wrongly (W)");
+  for (std::size_t i = 0; i < listedW.size(); ++i) {
+    if (Join(file.bigFolderW, listedW[i]) != file.bigFolderNotesW[i]) return fail("the Unicode names disagree");
+  }
+  for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opFields, opGetLast, opProperties}) {
+    if (!RunOperation(file, operation, workDir)) return fail(std::string(kOperations[operation].key) + " fails");
+  }
+  file.lastNoteBody = ReadText(workDir + "/last-note.txt");
+  std::u16string lastTitle = model.entries[lastNote].title;
+  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");
+  if (!EstimateCopy(file, workDir, copyBudgetSeconds)) return fail("a download writes the wrong bytes");
+  if (!RunOperation(file, opExport, workDir)) return fail("the whole tree does not export");
+  return true;
+}

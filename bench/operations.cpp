@@ -1,0 +1,96 @@
+// The measured operations, each run once per call.
+#include "bench/operations.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "VELNOR_WFX/VELNOR_WFX.h"
+#include "bench/host_calls.h"
+#include "bench/tree_export.h"
+#include "platform/platform.h"
+#include "tag_types/text_file.h"
+
+namespace {
+
+// What the host does to copy a selection of notes out of one folder.
+bool CopyBigFolder(const TBenchFile& file, const std::string& workDir) {
+  std::string folder = file.bigFolder;
+  FsStatusInfo(folder.data(), kStatusStart, kOperationGetMultiple);
+  bool copied = true;
+  for (const std::string& name : file.bigFolderNames)
+    copied = GetFile(Join(file.bigFolder, name), workDir + "/" + name) && copied;
+  FsStatusInfo(folder.data(), kStatusEnd, kOperationGetMultiple);
+  return copied;
+}
+
+// The same files written straight from memory: what (c) costs beyond finding the notes.
+bool WriteBigFolderFiles(const TBenchFile& file, const std::string& workDir) {
+  bool written = true;
+  for (std::size_t i = 0; i < file.bigFolderLocalNames.size(); ++i)
+    written = WriteLocalFile(workDir + "/" + file.bigFolderLocalNames[i], file.bigFolderBodies[i]) && written;
+  return written;
+}
+
+// The host asks for each note's fields one by one, as it fills its columns.
+bool ReadBigFolderFields(const TBenchFile& file) {
+  bool expected = true;
+  for (std::size_t note = 0; note < file.bigFolderNotesW.size(); ++note) {
+    for (int field = 0; field < 4; ++field)
+      expected = FieldTypeW(file.bigFolderNotesW[note], field) == file.fieldTypes[note][field] && expected;
+  }
+  return expected;
+}
+
+}  // namespace
+
+std::int64_t CountLineBreaks(const std::string& path) {
+  static std::vector<char> block(kTextFileBlockSize);  // kept, as the plugin keeps its own
+  platform::TFileHandle file = platform::OpenFileForReading(path);
+  if (file == platform::kNoFile) return -1;
+  std::int64_t lines = 0;
+  for (;;) {
+    std::ptrdiff_t count = platform::ReadFileBlock(file, block.data(), block.size());
+    if (count <= 0) {
+      if (count < 0) lines = -1;
+      break;
+    }
+    const char* at = block.data();
+    const char* end = at + count;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))))) {
+      ++lines;
+      ++at;
+    }
+  }
+  platform::CloseFile(file);
+  return lines;
+}
+
+bool WriteLocalFile(const std::string& path, const std::string& bytes) {
+  std::ofstream local(path, std::ios::binary | std::ios::trunc);
+  local.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(local.flush());
+}
+
+bool RunOperation(const TBenchFile& file, TOperation operation, const std::string& workDir) {
+  const TGeneratedNotes& m = file.manifest;
+  switch (operation) {
+    case opBaseline: return CountLineBreaks(file.path) > 0;
+    case opListFirst:
+    case opListRoot: return ListFolder("\\") == m.rootEntries;
+    case opListLast: return ListFolder(file.lastFolder) == m.lastFolderEntries;
+    case opListDeepest: return ListFolder(file.deepestFolder) == m.deepestFolderEntries;
+    case opListBigW: return ListFolderW(file.bigFolderW) == m.bigFolderEntries;
+    case opFields: return ReadBigFolderFields(file);
+    case opGetLast: return GetFile(file.lastNote, workDir + "/last-note.txt");
+    case opWriteLast: return WriteLocalFile(workDir + "/last-note.txt", file.lastNoteBody);
+    case opProperties: return ShowProperties(file.lastNote);
+    case opCopy: return CopyBigFolder(file, workDir);
+    case opWrite: return WriteBigFolderFiles(file, workDir);
+    case opExport: return ExportTreeAfresh(file, workDir + "/export-plugin");
+    case opExportPython:
+    case opCopyTree:
+    case opCount: break;
+  }
+  return false;
+}

@@ -1,0 +1,73 @@
+// The operations the benchmarks measure on each notes file: the plugin's,
+// driven as the file manager drives them, the references they are held
+// against, and the peers a user could run instead.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "bench/bench_file.h"
+
+enum TOperation {
+  opBaseline,
+  opListFirst,
+  opListRoot,
+  opListLast,
+  opListDeepest,
+  opListBigW,
+  opFields,
+  opGetLast,
+  opWriteLast,
+  opProperties,
+  opCopy,
+  opWrite,
+  opExport,
+  opExportPython,
+  opCopyTree,
+  opCount
+};
+
+enum class TOperationKind {
+  Plugin,     // a call or calls of the plugin
+  Reference,  // what the machine needs for part of the work without the plugin
+  Peer,       // another program doing the same work
+};
+
+struct TOperationInfo {
+  const char* key;
+  const char* title;
+  TOperationKind kind;
+  bool freshState;  // the plugin's state is reset before each run (not timed)
+  bool timedApart;  // timed in turns with its peers, not by Google Benchmark
+};
+
+constexpr std::array<TOperationInfo, opCount> kOperations{{
+    {"baseline", "baseline: block reads + memchr line count", TOperationKind::Reference, false, false},
+    {"list_first", "(e) first listing: read the model, list the root", TOperationKind::Plugin, true, false},
+    {"list_root", "(a) list the root", TOperationKind::Plugin, false, false},
+    {"list_last", "(a) list the last folder", TOperationKind::Plugin, false, false},
+    {"list_deepest", "(a) list the deepest folder", TOperationKind::Plugin, false, false},
+    {"list_big_w", "(a) list the big folder, FsFindFirstW", TOperationKind::Plugin, false, false},
+    {"fields_1000", "(f) 4 fields of each of the big folder's 1000 notes, FsContentGetValueW",
+     TOperationKind::Plugin, false, false},
+    {"get_last", "(b) FsGetFile of the last note", TOperationKind::Plugin, false, false},
+    {"write_last", "reference: write the last note's file alone", TOperationKind::Reference, false, false},
+    {"properties", "(d) FsExecuteFile properties, last note", TOperationKind::Plugin, false, false},
+    {"copy_1000", "(c) copy the 1000 notes of the big folder", TOperationKind::Plugin, false, false},
+    {"write_1000", "reference: write the same 1000 files", TOperationKind::Reference, false, false},
+    {"export", "(g) export the whole tree as Double Commander does", TOperationKind::Plugin, true, true},
+    {"export_python", "peer: one-pass Python exporter, same file and storage", TOperationKind::Peer, false, true},
+    {"cp_tree", "peer: cp -r of the exported tree", TOperationKind::Peer, false, true},
+}};
+
+// Runs a measured operation of the plugin or a reference once; false when
+// its result is not the expected one. Peers run as programs of their own
+// (peers.h).
+bool RunOperation(const TBenchFile& file, TOperation operation, const std::string& workDir);
+
+// The least a walk over every line can cost: the plugin's block reads and
+// block size, and memchr for the line breaks. -1 when a read fails.
+std::int64_t CountLineBreaks(const std::string& path);
+
+// Writes `bytes` to a new or replaced local file.
+bool WriteLocalFile(const std::string& path, const std::string& bytes);

@@ -1,0 +1,39 @@
+// The programs a user could run instead of copying the notes out of the
+// file manager: the one-pass Python exporter (bench/export_notes.py), and
+// cp -r of a tree already exported. The plugin's whole-tree export is timed
+// in turns with them in the same run, on the same storage, so that a busy
+// moment of this shared machine falls on all three alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_file.h"
+#include "bench/measures.h"
+
+struct TPeerPrograms {
+  std::string python;    // the interpreter
+  std::string exporter;  // the exporter's script
+};
+
+// How the Python exporter's tree compares with the plugin's.
+struct TTreeComparison {
+  int folders = 0;          // in the plugin's tree
+  int files = 0;
+  int onlyOurs = 0;         // paths in one tree only
+  int onlyTheirs = 0;
+  int sameBytes = 0;        // files of both with equal bytes
+  int sameDates = 0;        // ... and equal times of last change
+};
+
+struct TExportMeasures {
+  TTiming plugin, python, copy;  // medians over the rounds
+  TTreeComparison outputs;
+};
+
+// `rounds` turns of: the plugin's export from a fresh state (the model is
+// read within it), the Python exporter, and cp -r of the plugin's tree; each
+// into a folder of `workDir` emptied before it (not timed). False when one
+// of them fails or the two exporters write different sets of files.
+bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const std::string& workDir, int rounds,
+                    TExportMeasures& measures);

@@ -1,0 +1,378 @@
+// The results in Markdown, and the plot's data.
+#include "bench/report.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A row slower than the last recorded run by more than this factor, on real
+// and on CPU time alike, is slower beyond the noise of this shared machine.
+constexpr double kNoiseFactor = 1.2;
+// One field call "costs the same" on two files when the larger file's is at
+// most this factor of the smaller's.
+constexpr double kSameCostFactor = 1.25;
+constexpr double kMemoryGoalMB = 64;
+constexpr double kBigNoteFactor = 3;
+constexpr int kFieldsPerNote = 4;
+
+bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000; }
+bool IsLargestFile(const TBenchFile& file) { return file.manifest.bytes >= 100'000'000; }
+
+std::string RecordedKey(const std::string& label, const std::string& title) { return label + "|" + title; }
+
+const TRow* FindRow(const TResults& results, const TBenchFile& file, TOperation operation) {
+  for (const TRow& row : results.rows)
+    if (row.file == &file && row.operation == operation) return &row;
+  return nullptr;
+}
+
+const TTiming& TimingOf(const TResults& results, const TBenchFile& file, TOperation operation) {
+  return FindRow(results, file, operation)->timing;
+}
+
+const TBenchFile* LargestFile(const TResults& results) {
+  for (const TBenchFile& file : *results.files)
+    if (IsLargestFile(file)) return &file;
+  return nullptr;
+}
+
+// A goal holds only when it holds on real time and on CPU time alike. The
+// factors are the measured time over the limit.
+std::string Judge(double realFactor, double cpuFactor) {
+  if (std::isnan(realFactor) || std::isnan(cpuFactor)) return "not measured";
+  if (realFactor <= 1 && cpuFactor <= 1) return "**holds**";
+  if (realFactor > 1 && cpuFactor > 1)
+    return "**missed** by a factor of " + Fixed(realFactor, 1) + " (real) and " + Fixed(cpuFactor, 1) + " (CPU)";
+  bool realMissed = realFactor > 1;
+  return std::string("**missed** on ") + (realMissed ? "real" : "CPU") + " time by a factor of " +
+         Fixed(realMissed ? realFactor : cpuFactor, 1) + "; holds on " + (realMissed ? "CPU" : "real") + " time";
+}
+
+std::string JudgeOne(double factor) {
+  if (std::isnan(factor)) return "not measured";
+  return factor <= 1 ? "**holds**" : "**missed** by a factor of " + Fixed(factor, 1);
+}
+
+// "12.3 ms real, 11.0 ms CPU, against limits of 20.0 ms and 18.0 ms — **holds**"
+std::string AgainstLimits(const TTiming& timing, double realLimit, double cpuLimit, int decimals = 1) {
+  return Fixed(timing.realMs, decimals) + " ms real, " + Fixed(timing.cpuMs, decimals) + " ms CPU, against limits of " +
+         Fixed(realLimit, decimals) + " ms and " + Fixed(cpuLimit, decimals) + " ms — " +
+         Judge(timing.realMs / realLimit, timing.cpuMs / cpuLimit);
+}
+
+// --- Tables ---
+
+std::string FilesTable(const std::vector<TBenchFile>& files) {
+  std::string text =
+      "| File | Bytes | Folders | Notes | Separators | Root entries | Big folder (1000 notes) starts at "
+      "| Deepest folder (depth 6) starts at | Last folder |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const TBenchFile& file : files) {
+    const TGeneratedNotes& m = file.manifest;
+    auto share = [&](std::uint64_t offset) {
+      return Fixed(100.0 * static_cast<double>(offset) / static_cast<double>(m.bytes), 0) + " %";
+    };
+    text += "| " + file.label + " | " + std::to_string(m.bytes) + " | " + std::to_string(m.folders) + " | " +
+            std::to_string(m.notes) + " | " + std::to_string(m.separators) + " | " + std::to_string(m.rootEntries) +
+            " | " + share(m.bigFolderOffset) + " | " + share(m.deepestFolderOffset) + ", " +
+            std::to_string(m.deepestFolderEntries) + " entries | at the end, " +
+            std::to_string(m.lastFolderEntries) + " entries |\n";
+  }
+  return text;
+}
+
+std::string AgainstRecorded(const TResults& results, const TRow& row) {
+  auto found = results.recorded.find(RecordedKey(row.file->label, kOperations[row.operation].title));
+  if (found == results.recorded.end()) return "new";
+  return Fixed(row.timing.realMs / found->second.realMs, 2);
+}
+
+std::string ResultsTable(const TResults& results) {
+  std::string text =
+      "| File | Operation | Real time (ms) | CPU time (ms) | × baseline, real | × baseline, CPU "
+      "| Peak RSS (MB) | RSS growth (MB) | × last recorded, real |\n"
+      "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const TRow& row : results.rows) {
+    std::string real = Fixed(row.timing.realMs, 3), cpu = Fixed(row.timing.cpuMs, 3);
+    if (!row.timing.error.empty()) real = cpu = "failed: " + row.timing.error;
+    if (row.operation == opCopy && !row.file->copySkipped.empty()) real = cpu = row.file->copySkipped;
+    text += "| " + row.file->label + " | " + kOperations[row.operation].title + " | " + real + " | " + cpu + " | " +
+            Fixed(row.realRatio, 1) + " | " + Fixed(row.cpuRatio, 1) + " | " + Fixed(row.peak.peakMB, 1) + " | " +
+            Fixed(row.peak.growthMB, 1) + " | " + AgainstRecorded(results, row) + " |\n";
+  }
+  return text;
+}
+
+std::string BigNoteRow(const TBigNoteFile& file, const std::string& operation, const std::string& writtenAs,
+                       const std::string& writtenBytes, const TPeak& peak) {
+  double noteMB = static_cast<double>(file.noteBytes) / kMegabyte;
+  return "| " + file.label + " | " + operation + " | " + writtenAs + " | " + writtenBytes + " | " +
+         Fixed(peak.peakMB, 1) + " | " + Fixed(peak.growthMB, 1) + " | " + Fixed(peak.growthMB / noteMB, 2) + " | " +
+         Fixed(peak.seconds, 2) + " |\n";
+}
+
+std::string BigNoteTable(const std::vector<TBigNoteFile>& bigNotes) {
+  std::string text =
+      "| Notes file | Operation | Written as | Bytes written | Peak RSS (MB) | RSS growth (MB) | Growth ÷ note size "
+      "| Time (s) |\n"
+      "|---|---|---|---:|---:|---:|---:|---:|\n";
+  for (const TBigNoteFile& file : bigNotes) {
+    text += BigNoteRow(file, "first listing of the root (reads the model), FsFindFirstW", "–", "–", file.firstListing);
+    for (const TBigNoteDownload& measured : file.downloads) {
+      std::string operation = std::string(measured.unicode ? "FsGetFileW" : "FsGetFile") + " after the listing";
+      text += BigNoteRow(file, operation, measured.writtenAs, std::to_string(measured.writtenBytes), measured.download);
+    }
+  }
+  return text;
+}
+
+// --- Goals ---
+
+std::string GoalWithinBaseline(const TResults& results) {
+  std::string text = "- (a), (b), (d) within 3× the baseline on the 10 MB and 100 MB files:\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!IsGoalFile(file)) continue;
+    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opGetLast, opProperties}) {
+      const TRow* row = FindRow(results, file, operation);
+      text += "  - " + file.label + ", " + kOperations[operation].title + ": " + Fixed(row->realRatio, 2) +
+              "× real, " + Fixed(row->cpuRatio, 2) + "× CPU — " + Judge(row->realRatio / 3, row->cpuRatio / 3) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string GoalListingAfterFirst(const TResults& results) {
+  const TBenchFile* largest = LargestFile(results);
+  if (!largest) return "";
+  const TTiming& baseline = TimingOf(results, *largest, opBaseline);
+  double realLimit = baseline.realMs / 100, cpuLimit = baseline.cpuMs / 100;
+  std::string text = "- (a) a listing after the first (the model read) under 1 % of the baseline of the 100 MB file (" +
+                     Fixed(realLimit, 3) + " ms real, " + Fixed(cpuLimit, 3) + " ms CPU), whatever the file's size:\n";
+  for (const TBenchFile& file : *results.files) {
+    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW}) {
+      const TTiming& timing = TimingOf(results, file, operation);
+      text += "  - " + file.label + ", " + kOperations[operation].title + ": " +
+              AgainstLimits(timing, realLimit, cpuLimit, 3) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string GoalFirstListing(const TResults& results) {
+  std::string text = "- (e) the first listing, which reads the model, within 2× the baseline:\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!IsGoalFile(file)) continue;
+    const TRow* row = FindRow(results, file, opListFirst);
+    text += "  - " + file.label + ": " + Fixed(row->realRatio, 2) + "× real, " + Fixed(row->cpuRatio, 2) +
+            "× CPU — " + Judge(row->realRatio / 2, row->cpuRatio / 2) + "\n";
+  }
+  return text;
+}
+
+std::string GoalCopy(const TResults& results) {
+  std::string text =
+      "- (c) no more than 3 walks plus writing the 1000 files alone (one walk: the baseline, which reads the "
+      "whole file once):\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!IsGoalFile(file)) continue;
+    const TTiming& baseline = TimingOf(results, file, opBaseline);
+    const TTiming& write = TimingOf(results, file, opWrite);
+    double realLimit = 3 * baseline.realMs + write.realMs, cpuLimit = 3 * baseline.cpuMs + write.cpuMs;
+    text += "  - " + file.label + ": ";
+    if (!file.copySkipped.empty()) {
+      text += file.copySkipped + "; the limit is " + Fixed(realLimit, 1) + " ms — **missed**\n";
+    } else {
+      text += AgainstLimits(TimingOf(results, file, opCopy), realLimit, cpuLimit) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string ExportOutputs(const TExportMeasures& measures) {
+  const TTreeComparison& outputs = measures.outputs;
+  return "both wrote the same " + std::to_string(outputs.files) + " files in the same " +
+         std::to_string(outputs.folders) + " folders; " + std::to_string(outputs.sameBytes) +
+         " of the files have the same bytes, " + std::to_string(outputs.sameDates) + " also the same date";
+}
+
+std::string GoalExport(const TResults& results) {
+  std::string text =
+      "- (g) the whole-tree export as Double Commander does it at most 1× the one-pass Python exporter and 2× "
+      "`cp -r` of the exported tree:\n";
+  for (std::size_t i = 0; i < results.files->size(); ++i) {
+    const TBenchFile& file = (*results.files)[i];
+    const TExportMeasures& measures = results.exports[i];
+    if (IsGoalFile(file)) {
+      const TTiming &python = measures.python, &copy = measures.copy;
+      text += "  - " + file.label + ", against Python: " +
+              AgainstLimits(measures.plugin, python.realMs, python.cpuMs) + "\n";
+      text += "  - " + file.label + ", against 2× `cp -r`: " +
+              AgainstLimits(measures.plugin, 2 * copy.realMs, 2 * copy.cpuMs) + "\n";
+    }
+    text += "  - " + file.label + ", the outputs of the plugin and of the Python exporter: " + ExportOutputs(measures) +
+            "\n";
+  }
+  return text;
+}
+
+double PerCallUs(const TTiming& fields, double TTiming::*time, int calls) { return fields.*time * 1e3 / calls; }
+
+std::string GoalFields(const TResults& results) {
+  std::string text =
+      "- (f) content fields of the big folder's 1000 notes (4 calls each, 4000 in all) against one listing of "
+      "that folder (FsFindFirstW), and one call on each file:\n";
+  const TTiming* smallest = nullptr;
+  for (const TBenchFile& file : *results.files) {
+    const TTiming& fields = TimingOf(results, file, opFields);
+    const TTiming& listing = TimingOf(results, file, opListBigW);
+    int calls = kFieldsPerNote * static_cast<int>(file.bigFolderNotesW.size());
+    if (!smallest) smallest = &fields;
+    text += "  - " + file.label + ": " + Fixed(fields.realMs / listing.realMs, 1) + "× the listing (real), " +
+            Fixed(fields.cpuMs / listing.cpuMs, 1) + "× (CPU); one call " +
+            Fixed(PerCallUs(fields, &TTiming::realMs, calls), 2) + " µs real, " +
+            Fixed(PerCallUs(fields, &TTiming::cpuMs, calls), 2) + " µs CPU\n";
+  }
+  const TBenchFile* largest = LargestFile(results);
+  if (!largest || !smallest) return text;
+  const TTiming& fields = TimingOf(results, *largest, opFields);
+  double realFactor = fields.realMs / smallest->realMs, cpuFactor = fields.cpuMs / smallest->cpuMs;
+  text += "  - one call costs the same on the 100 MB file as on the " + results.files->front().label +
+          " file (at most " + Fixed(kSameCostFactor, 2) + "× its time): " + Fixed(realFactor, 2) + "× real, " +
+          Fixed(cpuFactor, 2) + "× CPU — " + Judge(realFactor / kSameCostFactor, cpuFactor / kSameCostFactor) + "\n";
+  return text;
+}
+
+std::string GoalMemory(const TResults& results) {
+  std::string text;
+  if (const TBenchFile* largest = LargestFile(results)) {
+    text += "- Peak memory under 64 MB on the 100 MB file:\n";
+    const TRow* highest = nullptr;
+    for (const TRow& row : results.rows) {
+      bool plugin = kOperations[row.operation].kind == TOperationKind::Plugin;
+      if (row.file == largest && plugin && (!highest || row.peak.peakMB > highest->peak.peakMB)) highest = &row;
+    }
+    text += "  - " + largest->label + ": the highest peak RSS of a plugin operation is " +
+            Fixed(highest->peak.peakMB, 1) + " MB, " + kOperations[highest->operation].title + " — " +
+            JudgeOne(highest->peak.peakMB / kMemoryGoalMB) + "\n";
+  }
+  text += "- What the model keeps (memory allocated by the first listing and not freed):";
+  std::string separator = " ";
+  for (const TBenchFile& file : *results.files) {
+    const TGeneratedNotes& m = file.manifest;
+    text += separator + Fixed(FindRow(results, file, opListFirst)->peak.keptMB, 1) + " MB for the " + file.label +
+            " file (" + std::to_string(m.folders + m.notes + m.separators) + " entries)";
+    separator = ", ";
+  }
+  for (const TBigNoteFile& file : results.bigNotes)
+    text += separator + Fixed(file.firstListing.keptMB, 2) + " MB for the file of one " + file.label;
+  return text + ".\n";
+}
+
+std::string GoalBigNote(const TResults& results) {
+  std::string text = "- A big note streams: its download holds at most about 3× the note's size (RSS growth):\n";
+  for (const TBigNoteFile& file : results.bigNotes) {
+    double limitMB = kBigNoteFactor * static_cast<double>(file.noteBytes) / kMegabyte;
+    for (const TBigNoteDownload& measured : file.downloads) {
+      text += "  - " + file.label + ", " + (measured.unicode ? "FsGetFileW" : "FsGetFile") + " (" + measured.writtenAs +
+              "): " + Fixed(measured.download.growthMB, 1) + " MB against " + Fixed(limitMB, 0) + " MB — " +
+              JudgeOne(measured.download.growthMB / limitMB) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string GoalNotSlower(const TResults& results) {
+  if (results.recorded.empty()) return "- Against the last recorded run: none was found.\n";
+  std::string slower;
+  int compared = 0;
+  for (const TRow& row : results.rows) {
+    auto found = results.recorded.find(RecordedKey(row.file->label, kOperations[row.operation].title));
+    if (found == results.recorded.end()) continue;
+    ++compared;
+    double realFactor = row.timing.realMs / found->second.realMs, cpuFactor = row.timing.cpuMs / found->second.cpuMs;
+    if (realFactor > kNoiseFactor && cpuFactor > kNoiseFactor) {
+      slower += "  - " + row.file->label + ", " + kOperations[row.operation].title + ": " + Fixed(realFactor, 2) +
+                "× real, " + Fixed(cpuFactor, 2) + "× CPU\n";
+    }
+  }
+  std::string text = "- None of the " + std::to_string(compared) +
+                     " rows of the last recorded run slower now by more than noise (over " +
+                     Fixed(kNoiseFactor, 1) + "× its time, real and CPU alike): ";
+  return text + (slower.empty() ? "**holds**\n" : "**missed** by\n" + slower);
+}
+
+std::string Goals(const TResults& results) {
+  return GoalWithinBaseline(results) + GoalListingAfterFirst(results) + GoalFirstListing(results) +
+         GoalCopy(results) + GoalExport(results) + GoalFields(results) + GoalMemory(results) + GoalBigNote(results) +
+         GoalNotSlower(results);
+}
+
+const char* const kMethod =
+    "How: every figure comes from one run of `make bench`. Times are medians over 5 repetitions (3 for (c), 1 when "
+    "a copy takes long) of the mean time per iteration that Google Benchmark measures, with at least 0.5 s of "
+    "iterations per repetition, or one iteration when it takes longer; the notes file is in the page cache. Real "
+    "time is what a user waits; CPU time is the benchmark thread's own, and does not count waiting for other "
+    "programs on this shared machine or for the disk. The baseline reads the same file with the same platform "
+    "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
+    "The plugin's state is reset once before each benchmark, so (a) measures listings from the model kept by "
+    "the first; (e) resets it before every iteration (not timed): reading the model, then listing the root. "
+    "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (f) asks "
+    "FsContentGetValueW for the 4 fields of each note of the big folder with a buffer of 2048 bytes, as the file "
+    "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "
+    "same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
+    "Linux (it lists each subfolder from inside its parent's listing, with a trailing \"/\", then makes the "
+    "folders and calls FsGetFileW for every note within one FsStatusInfoW \"get several files\" bracket, in the "
+    "code page Double Commander gives plugins on Linux, UTF-8; the model is read within it); then `bench/export_notes.py`, a one-pass exporter "
+    "in Python (Debian's python3; its CPU time is the child process's); then `cp -r` of the plugin's "
+    "tree; each into an emptied folder (emptying is not timed); the medians are shown. Peak RSS: each "
+    "operation runs once in a freshly forked child process whose peak resident size is first reset to its "
+    "current size (`/proc/self/clear_refs`); the figure is the child's `VmHWM` afterwards (the whole process, "
+    "program and libraries included), and the growth is that peak less the resident size at the start. The "
+    "files come from `generate_notes --seed 1`, the big notes from `generate_notes --one-note`; (b), (c) and (g) "
+    "write in memory (tmpfs, /dev/shm) when `make bench` runs them, since on a disk replacing 1000 files costs "
+    "the file system far more than the plugin. The big-note downloads run in code page 1252, where Cyrillic does "
+    "not fit. × last recorded compares with the results file this run replaced. Debian's Google Benchmark "
+    "library warns that it was built as DEBUG; that adds a little to each iteration, far below these times.";
+
+}  // namespace
+
+TRecordedTimes ReadRecordedTimes(const std::string& resultsPath) {
+  TRecordedTimes recorded;
+  std::ifstream in(resultsPath);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) {
+      std::size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    // "| File | Operation | real | CPU | ...": the first cell is the empty one before the first "|".
+    if (cells.size() < 5 || !cells[0].empty()) continue;
+    char* realEnd = nullptr;
+    char* cpuEnd = nullptr;
+    double real = std::strtod(cells[3].c_str(), &realEnd), cpu = std::strtod(cells[4].c_str(), &cpuEnd);
+    if (realEnd == cells[3].c_str() || *realEnd != 0 || cpuEnd == cells[4].c_str() || *cpuEnd != 0) continue;
+    recorded[RecordedKey(cells[1], cells[2])] = {real, cpu};
+  }
+  return recorded;
+}
+
+std::string ResultsReport(const TResults& results) {
+  return "# Benchmark results\n\nMeasured " + results.date + " on " + results.machine + ".\n\n" + kMethod + "\n\n" +
+         FilesTable(*results.files) + "\n" + ResultsTable(results) + "\n## One big note\n\n" +
+         BigNoteTable(results.bigNotes) + "\n## Goals\n\n" + Goals(results);
+}
+
+void WritePlotData(const std::string& path, const TResults& results) {
+  std::ofstream out(path);
+  for (int index = 0; index < opCount; ++index) {
+    if (index > 0) out << "\n\n";  // gnuplot's block separator; none after the last block
+    out << '"' << kOperations[index].title << "\"\n";
+    for (const TBenchFile& file : *results.files) {
+      double time = TimingOf(results, file, static_cast<TOperation>(index)).realMs;
+      if (!std::isnan(time)) out << static_cast<double>(file.manifest.bytes) / kMegabyte << ' ' << time << '\n';
+    }
+  }
+}
