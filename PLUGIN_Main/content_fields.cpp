@@ -7,6 +7,7 @@
 
 #include "PLUGIN_Main/find_data.h"
 #include "PLUGIN_Main/shown_entries.h"
+#include "tag_types/names.h"
 #include "tag_types/host_form.h"
 
 namespace {
@@ -34,10 +35,10 @@ int WriteText(const std::basic_string<TChar>& text, int type, void* value, int s
 }
 
 template <typename TChar>
-int WriteUrl(const TModelEntry& entry, void* value, int size) {
-  if (entry.url.empty()) return kFieldEmpty;
+int WriteUrl(const TNotesModel& model, const TModelEntry& entry, void* value, int size) {
+  if (entry.url.length == 0) return kFieldEmpty;
   int type = std::is_same_v<TChar, char> ? kFieldTypeText : kFieldTypeWideText;
-  return WriteText(THostForm<TChar>::FromUtf16(DecodeUtf8(entry.url)), type, value, size);
+  return WriteText(THostForm<TChar>::FromUtf16(DecodeUtf8(TextOf(model, entry.url))), type, value, size);
 }
 
 int WriteCreated(const TModelEntry& entry, void* value, int size) {
@@ -47,25 +48,51 @@ int WriteCreated(const TModelEntry& entry, void* value, int size) {
   return WriteFixed(time, kFieldTypeDateTime, value, size);
 }
 
+// A note's lines are counted when first asked for, in its text read at its
+// place: the model keeps no note texts. Nothing when the place no longer
+// holds the note.
+std::optional<std::uint32_t> LinesOf(TNotesSource& source, TNotesModel& model, std::uint32_t note) {
+  TModelEntry& entry = model.entries[note];
+  if (!entry.lines) {
+    platform::TFileHandle file = UseNotesFile(source);
+    std::optional<TOperaNoteEntry> read = ReadNoteAt(file, model, note);
+    DoneWithNotes(source, file);
+    if (read) entry.lines = CountLines(read->NAME);
+  }
+  return entry.lines;
+}
+
+int WriteField(const TNotesModel& model, const TModelEntry& entry, int index, bool unicode, void* value, int size) {
+  switch (index) {
+    case kUrlField:
+      return unicode ? WriteUrl<char16_t>(model, entry, value, size) : WriteUrl<char>(model, entry, value, size);
+    case kCreatedField: return WriteCreated(entry, value, size);
+    case kIdField: return WriteFixed(entry.id, kFieldTypeNumeric32, value, size);
+    case kLinesField:
+      if (!entry.lines) return kFieldEmpty;
+      return WriteFixed(static_cast<std::int32_t>(*entry.lines), kFieldTypeNumeric32, value, size);
+  }
+  return kFieldNoSuchField;
+}
+
 }  // namespace
 
-// The root is no entry of the notes file: it has no field.
+// The root is no entry of the notes file: it has no field. A note whose
+// place no longer holds it has the tree read afresh, once.
 template <typename TChar>
 int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size) {
   if (index < 0 || index >= static_cast<int>(kContentFields.size())) return kFieldNoSuchField;
-  std::shared_ptr<TNotesModel> model = CurrentModel(source);
-  if (!model) return kFieldFileError;
-  std::optional<std::uint32_t> found = FindEntry(*model, remoteName);
-  if (!found.has_value()) return kFieldFileError;
-  if (found.value() == kRootEntry) return kFieldEmpty;
-  const TModelEntry& entry = model->entries[found.value()];
-  switch (index) {
-    case kUrlField: return WriteUrl<TChar>(entry, value, size);
-    case kCreatedField: return WriteCreated(entry, value, size);
-    case kIdField: return WriteFixed(entry.id, kFieldTypeNumeric32, value, size);
-    case kLinesField: return entry.folder ? kFieldEmpty : WriteFixed(static_cast<std::int32_t>(entry.lines), kFieldTypeNumeric32, value, size);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::shared_ptr<TNotesModel> model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
+    if (!model) return kFieldFileError;
+    std::optional<std::uint32_t> found = FindEntry(*model, remoteName);
+    if (!found.has_value()) return kFieldFileError;
+    if (found.value() == kRootEntry) return kFieldEmpty;
+    const TModelEntry& entry = model->entries[found.value()];
+    bool counted = index != kLinesField || entry.folder || LinesOf(source, *model, found.value());
+    if (counted) return WriteField(*model, entry, index, std::is_same_v<TChar, char16_t>, value, size);
   }
-  return kFieldNoSuchField;
+  return kFieldFileError;
 }
 
 template int ContentValue<char>(TNotesSource&, std::string_view, int, void*, int);

@@ -21,39 +21,6 @@ bool DownloadsNotes(int operation) {
          operation == kOperationGetMultipleInThread || operation == kOperationSearchText;
 }
 
-// --- The note ---
-
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteDir& folder) {
-  return line == kFolderLine && ReadFolderRecord(text, line, folder);
-}
-
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteEntry& note) {
-  return line == kNoteLine && ReadNoteRecord(text, line, note);
-}
-
-// The record at an entry's place, when the place still holds that entry: an
-// entry of its kind with its ID and its title.
-template <typename TRecord>
-bool ReadRecordAt(platform::TFileHandle notes, const TModelEntry& entry, TRecord& record) {
-  TTextFile text;
-  ReadTextFromMemory(text, ReadPlace(notes, entry.offset, entry.length), entry.offset);
-  std::string_view line;
-  return ReadLine(text, line) && ReadRecord(text, line, record) && record.ID == entry.id &&
-         TitleOf(record.NAME) == entry.title;
-}
-
-// The note as its place holds it, when that place still holds it and its
-// folder's place still holds its folder: a change of the notes file that
-// keeps its size and time cannot make one note's name give another's text.
-std::optional<TOperaNoteEntry> ReadNote(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t note) {
-  TOperaNoteEntry record;
-  TOperaNoteDir folder;
-  const TModelEntry& entry = model.entries[note];
-  if (notes == platform::kNoFile || !ReadRecordAt(notes, entry, record)) return std::nullopt;
-  if (entry.parent != kRootEntry && !ReadRecordAt(notes, model.entries[entry.parent], folder)) return std::nullopt;
-  return record;
-}
-
 // --- The local file ---
 
 struct TLocalTarget {
@@ -92,11 +59,20 @@ TFileResult WriteLocalFile(const TOperaNoteEntry& note, const TLocalTarget& targ
   platform::TFileHandle file =
       replace ? platform::CreateFileBeside(target.path, written) : platform::CreateNewFile(target.path);
   if (file == platform::kNoFile) return kFileFailed;
+  // Pieces are gathered into writes of a block or more: a short note is one write.
+  constexpr std::size_t kWriteBlock = 64 * 1024;
+  std::string pending;
+  auto flush = [&] {
+    bool written = platform::WriteFileBlock(file, pending.data(), pending.size());
+    pending.clear();
+    return written;
+  };
   bool done = WriteNoteText<TChar>(note.NAME,
                                    [&](std::string_view piece) {
-                                     return platform::WriteFileBlock(file, piece.data(), piece.size());
+                                     pending.append(piece);
+                                     return pending.size() < kWriteBlock || flush();
                                    }) &&
-              (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED)) &&
+              flush() && (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED)) &&
               (!replace || platform::FlushFile(file));
   platform::CloseFile(file);
   done = done && (!replace || platform::MoveFileOver(written, target.path));
@@ -129,7 +105,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
       if (checked != kFileOk) return checked;
     }
     platform::TFileHandle notes = UseNotesFile(source);
-    std::optional<TOperaNoteEntry> record = ReadNote(notes, *model, *note);
+    std::optional<TOperaNoteEntry> record = ReadNoteAt(notes, *model, *note);
     TFileResult result = record ? WriteLocalFile<TChar>(*record, target) : kFileFailed;
     DoneWithNotes(source, notes);
     if (record) return result;

@@ -7,6 +7,11 @@
 
 namespace {
 
+// What the model keeps of a field line: the title comes from the first
+// kTitleWindow bytes of a NAME, and an address longer than this is cut. The
+// rest of a long line, a note's text, is read past without being kept.
+constexpr std::size_t kModelLineLimit = kTitleWindow + 64;
+
 struct TBuilder {
   TTextFile& file;
   TNotesModel& model;
@@ -14,17 +19,21 @@ struct TBuilder {
   std::string_view line;                   // the line in hand
 };
 
-void TakeField(TModelEntry& entry, std::string_view field, TTagKind kind) {
+// Titles and addresses go into one store: no allocation for each of them.
+TTextSpan Keep(std::string& texts, std::string_view text) {
+  TTextSpan span{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+  texts.append(text);
+  return span;
+}
+
+void TakeField(TModelEntry& entry, std::string& texts, std::string_view field, TTagKind kind) {
   std::string_view value = FieldValue(field);
   switch (kind) {
     case tgId: entry.id = IdValue(value); break;
     case tgCreated: entry.created = CreatedValue(value); break;
-    case tgName:
-      entry.title = TitleOf(value);
-      entry.lines = entry.folder ? 0 : CountLines(value);
-      break;
+    case tgName: entry.title = Keep(texts, TitleOf(value)); break;
     case tgUrl:
-      if (!entry.folder) entry.url = value;
+      if (!entry.folder) entry.url = Keep(texts, value);
       break;
     default: break;
   }
@@ -34,20 +43,20 @@ void TakeField(TModelEntry& entry, std::string_view field, TTagKind kind) {
 // Its field block ends on an empty line, which is consumed, or on the next
 // entry line or "-", which is then in hand.
 void ReadEntry(TBuilder& builder, bool folder) {
-  TModelEntry entry;
-  entry.folder = folder;
-  entry.offset = builder.file.lineOffset;
-  ReadFieldBlock(builder.file, builder.line,
-                 [&](std::string_view field, TTagKind kind) { TakeField(entry, field, kind); });
-  std::uint64_t end = builder.line.empty() ? TextPosition(builder.file) : builder.file.lineOffset;
-  entry.length = end - entry.offset;
-
   std::vector<TModelEntry>& entries = builder.model.entries;
   auto index = static_cast<std::uint32_t>(entries.size());
-  entry.parent = builder.openFolders.back();
-  entry.place = static_cast<std::uint32_t>(entries[entry.parent].children.size());
-  entries[entry.parent].children.push_back(index);
-  entries.push_back(std::move(entry));
+  std::uint32_t parent = builder.openFolders.back();
+  entries[parent].children.push_back(index);
+  TModelEntry& entry = entries.emplace_back();
+  entry.folder = folder;
+  entry.parent = parent;
+  entry.place = static_cast<std::uint32_t>(entries[parent].children.size() - 1);
+  entry.offset = builder.file.lineOffset;
+  ReadFieldBlock(
+      builder.file, builder.line, [&](std::string_view field, TTagKind kind) { TakeField(entry, builder.model.texts, field, kind); },
+      kModelLineLimit);
+  std::uint64_t end = builder.line.empty() ? TextPosition(builder.file) : builder.file.lineOffset;
+  entry.length = end - entry.offset;
   if (folder) builder.openFolders.push_back(index);
 }
 
@@ -70,6 +79,7 @@ bool FollowLine(TBuilder& builder) {
 // entry line that ends the file holds nothing and is left out.
 bool BuildNotesModel(TTextFile& file, TNotesModel& model) {
   model.entries.assign(1, TModelEntry{});
+  model.texts.clear();
   model.entries[kRootEntry].folder = true;
   TBuilder builder{file, model, {kRootEntry}, {}};
   if (!SkipToFirstEntry(file, builder.line)) return !file.failed;

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
 #include "tag_types/text_file.h"
+
+// A piece of the model's text store.
+struct TTextSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
 
 struct TModelEntry {
   bool folder = false;
@@ -19,9 +27,9 @@ struct TModelEntry {
   std::uint32_t place = 0;               // its position among the entries of that folder
   std::uint64_t offset = 0;              // where its opening line starts in the notes file
   std::uint64_t length = 0;              // bytes from there to the end of its field block
-  std::u16string title;                  // what names it: the first filled line of its NAME
-  std::string url;                       // as stored (UTF-8); notes only
-  std::uint32_t lines = 0;               // the lines of a note's text
+  TTextSpan title;                       // what names it: the first filled line of its NAME (UTF-8)
+  TTextSpan url;                         // as stored (UTF-8); notes only
+  std::optional<std::uint32_t> lines;    // the lines of a note's text, once counted
   std::vector<std::uint32_t> children;   // a folder's entries, in file order
 };
 
@@ -38,6 +46,7 @@ struct TFolderNames {
 struct TNotesModel {
   platform::TFileStamp stamp;        // the version of the notes file it was read from
   std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
+  std::string texts;                 // every entry's title and address, one after another
   std::u16string noteExtension;      // what every note's shown name ends in
   // Shown names, made per folder when first asked for; ANSI names belong to
   // the code page they were made in.
@@ -45,6 +54,11 @@ struct TNotesModel {
   std::unordered_map<std::uint32_t, TFolderNames<char>> ansiNames;
   std::unordered_map<std::uint32_t, TFolderNames<char16_t>> unicodeNames;
 };
+
+// A title or address of the model.
+inline std::string_view TextOf(const TNotesModel& model, TTextSpan span) {
+  return std::string_view(model.texts).substr(span.offset, span.length);
+}
 
 // The one walk over the notes file: reads `file` from its first line into
 // `model`. A damaged entry costs only what is damaged: an ID that is no number

@@ -2,6 +2,9 @@
 // file held within a download operation.
 #include "PLUGIN_Main/notes_source.h"
 
+#include "tag_types/names.h"
+#include "tag_types/notes_format.h"
+
 namespace {
 
 // A file that changes while it is read is read again, a few times at most.
@@ -30,6 +33,26 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
   model->stamp = before;
   read = after;
   return model;
+}
+
+bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteDir& folder) {
+  return line == kFolderLine && ReadFolderRecord(text, line, folder);
+}
+
+bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteEntry& note) {
+  return line == kNoteLine && ReadNoteRecord(text, line, note);
+}
+
+// The record at an entry's place, when the place still holds that entry: an
+// entry of its kind with its ID and its title.
+template <typename TRecord>
+bool ReadRecordAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t at, TRecord& record) {
+  const TModelEntry& entry = model.entries[at];
+  TTextFile text;
+  ReadTextFromMemory(text, ReadPlace(file, entry.offset, entry.length), entry.offset);
+  std::string_view line;
+  return ReadLine(text, line) && ReadRecord(text, line, record) && record.ID == entry.id &&
+         TitleOf(record.NAME) == TextOf(model, entry.title);
 }
 
 }  // namespace
@@ -84,6 +107,15 @@ std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, st
   }
   bytes.resize(filled);
   return bytes;
+}
+
+std::optional<TOperaNoteEntry> ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note) {
+  TOperaNoteEntry record;
+  TOperaNoteDir folder;
+  std::uint32_t parent = model.entries[note].parent;
+  if (file == platform::kNoFile || !ReadRecordAt(file, model, note, record)) return std::nullopt;
+  if (parent != kRootEntry && !ReadRecordAt(file, model, parent, folder)) return std::nullopt;
+  return record;
 }
 
 void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PLUGIN_Main/notes_model.h"
 #include "platform/platform.h"
+#include "tag_types/records.h"
 
 struct TNotesSource {
   std::string path;                        // the notes file, in UTF-8
@@ -38,6 +40,12 @@ void DoneWithNotes(TNotesSource& source, platform::TFileHandle file);
 // The bytes of the file from `offset` on, `length` of them; fewer when the
 // file ends first, none when a read fails.
 std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length);
+
+// The note at its place in `file`, when that place still holds it (a note
+// with its ID and title) and its folder's place still holds its folder: a
+// change of the notes file that keeps its size and times cannot make one
+// note's name give another's text. Nothing otherwise.
+std::optional<TOperaNoteEntry> ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note);
 
 // A download operation starts or ends; the notes file is released at the
 // end of the last one.

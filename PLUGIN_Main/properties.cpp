@@ -39,7 +39,10 @@ std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basi
   if (!note) return std::nullopt;
   const TModelEntry& entry = model->entries[*note];
   std::u16string text = NameWithoutExtension<TChar>(*model, *note) + u"\nID: " + Ascii(std::to_string(entry.id));
-  if (!entry.url.empty()) text += u"\nURL: " + THostForm<TChar>::ToUtf16(THostForm<TChar>::FromUtf16(DecodeUtf8(entry.url)));
+  if (entry.url.length > 0) {
+    std::u16string url = DecodeUtf8(TextOf(*model, entry.url));
+    text += u"\nURL: " + THostForm<TChar>::ToUtf16(THostForm<TChar>::FromUtf16(url));
+  }
   if (entry.created != 0) text += u"\nCreated: " + FormatLocalTime(entry.created);
   return text;
 }

@@ -27,7 +27,7 @@ TFolderNames<TChar> MakeNames(const TNotesModel& model, std::uint32_t folder) {
   std::vector<TNameSource> sources;
   for (std::uint32_t child : model.entries[folder].children) {
     const TModelEntry& entry = model.entries[child];
-    sources.push_back({entry.title, entry.folder, entry.id});
+    sources.push_back({TextOf(model, entry.title), entry.folder, entry.id});
   }
   TFolderNames<TChar> made{ShownNames<TChar>(sources, model.noteExtension), {}};
   for (std::size_t place = 0; place < made.names.size(); ++place)

@@ -43,9 +43,9 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
   std::uint32_t folder = kRootEntry;
   for (std::size_t from = 1; from < storedPath.size();) {
     std::size_t end = std::min(storedPath.find('\\', from), storedPath.size());
-    std::u16string title = DecodeUtf8(storedPath.substr(from, end - from));
+    std::string_view title = storedPath.substr(from, end - from);
     for (std::uint32_t child : model.entries[folder].children) {
-      if (model.entries[child].folder && model.entries[child].title == title) {
+      if (model.entries[child].folder && TextOf(model, model.entries[child].title) == title) {
         folder = child;
         break;
       }
@@ -83,7 +83,7 @@ bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::u
     file.bigFolderLocalNames.push_back(LocalName(file.bigFolderNames.back()));
     file.bigFolderBodies.push_back(body);
     file.bigFolderNotesW.push_back(RemotePath<char16_t>(model, child));
-    file.fieldTypes.push_back({entry.url.empty() ? kFieldEmpty : kFieldTypeWideText,
+    file.fieldTypes.push_back({entry.url.length == 0 ? kFieldEmpty : kFieldTypeWideText,
                                entry.created == 0 ? kFieldEmpty : kFieldTypeDateTime, kFieldTypeNumeric32,
                                kFieldTypeNumeric32});
   }
@@ -171,7 +171,7 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
     if (!RunOperation(file, operation, workDir)) return fail(std::string(kOperations[operation].key) + " fails");
   }
   file.lastNoteBody = ReadText(workDir + "/last-note.txt");
-  std::u16string lastTitle = model.entries[lastNote].title;
+  std::u16string lastTitle = DecodeUtf8(TextOf(model, model.entries[lastNote].title));
   if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");
   if (!EstimateCopy(file, workDir, copyBudgetSeconds)) return fail("a download writes the wrong bytes");
   if (!RunOperation(file, opExport, workDir)) return fail("the whole tree does not export");

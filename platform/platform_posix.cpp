@@ -5,6 +5,7 @@
 // character set and shows boxes through the host (PrepareHostedLibrary).
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -204,6 +205,10 @@ struct TCodePage {
   iconv_t toAnsi = kNoConverter;
   iconv_t toWide = kNoConverter;
   std::array<bool, 256> leadBytes{};
+  // For a code page of one byte per character: the byte of each UTF-16 unit,
+  // or "?" for a unit it lacks. Looked up, a text converts at memory speed,
+  // where iconv stops and starts again at every character it lacks.
+  std::vector<char> byteOfUnit;
 };
 
 std::string IconvName(unsigned codePage) {
@@ -234,6 +239,20 @@ std::array<bool, 256> FindLeadBytes(iconv_t toWide) {
   return leadBytes;
 }
 
+std::vector<char> ByteOfUnit(iconv_t toWide) {
+  std::vector<char> table(0x10000, '?');
+  for (int byte = 0xFF; byte >= 0; --byte) {  // the lowest byte of a unit wins
+    char in = static_cast<char>(byte);
+    char16_t unit = 0;
+    char *inPtr = &in, *outPtr = reinterpret_cast<char*>(&unit);
+    std::size_t inLeft = 1, outLeft = sizeof unit;
+    ::iconv(toWide, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(toWide, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0)
+      table[unit] = in;
+  }
+  return table;
+}
+
 bool SelectCharacterSet(TCodePage& active, const std::string& iconvName, unsigned number) {
   iconv_t toAnsi = ::iconv_open(iconvName.c_str(), "UTF-16LE");
   iconv_t toWide = ::iconv_open("UTF-16LE", iconvName.c_str());
@@ -244,7 +263,10 @@ bool SelectCharacterSet(TCodePage& active, const std::string& iconvName, unsigne
   }
   if (active.toAnsi != kNoConverter) ::iconv_close(active.toAnsi);
   if (active.toWide != kNoConverter) ::iconv_close(active.toWide);
-  active = {true, number, toAnsi, toWide, FindLeadBytes(toWide)};
+  active = {true, number, toAnsi, toWide, FindLeadBytes(toWide), {}};
+  bool singleByte = number != kUtf8CodePage &&
+                    std::none_of(active.leadBytes.begin(), active.leadBytes.end(), [](bool lead) { return lead; });
+  if (singleByte) active.byteOfUnit = ByteOfUnit(toWide);
   return true;
 }
 
@@ -300,7 +322,13 @@ TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t 
 }  // namespace
 
 std::string WideToAnsi(std::u16string_view wide) {
-  return Convert<std::string>(ActiveCodePage().toAnsi, reinterpret_cast<const char*>(wide.data()),
+  const TCodePage& active = ActiveCodePage();
+  if (!active.byteOfUnit.empty()) {
+    std::string ansi(wide.size(), '\0');
+    std::transform(wide.begin(), wide.end(), ansi.begin(), [&](char16_t unit) { return active.byteOfUnit[unit]; });
+    return ansi;
+  }
+  return Convert<std::string>(active.toAnsi, reinterpret_cast<const char*>(wide.data()),
                               wide.size() * sizeof(char16_t), sizeof(char16_t), '?');
 }
 

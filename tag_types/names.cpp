@@ -74,7 +74,7 @@ template <typename TChar>
 TText<TChar> BaseName(const TNameSource& entry) {
   using TForm = THostForm<TChar>;
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  TText<TChar> name = TForm::FromUtf16(entry.title);
+  TText<TChar> name = TForm::FromUtf16(DecodeUtf8(entry.title));
   ReplaceUnsafeCharacters(name);
   if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
   else if (IsOnlyDots(name)) name += TChar('_');
@@ -147,16 +147,14 @@ std::uint32_t CountLines(std::string_view stored) {
 }
 
 // No shown name holds more than a few hundred characters: a first line of
-// megabytes need not be decoded whole. The cut keeps whole UTF-8 sequences.
-std::u16string TitleOf(std::string_view storedName) {
-  constexpr std::size_t kLongestTitle = 4096;  // bytes; four times any name's limit
-  std::string_view line = FirstFilledLine(storedName);
-  if (line.size() > kLongestTitle) {
-    std::size_t end = kLongestTitle;
-    while (end > kLongestTitle - 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    line = line.substr(0, end);
-  }
-  return DecodeUtf8(line);
+// megabytes need not be kept whole. The cut keeps whole UTF-8 sequences.
+std::string_view TitleOf(std::string_view storedName) {
+  constexpr std::size_t kLongestTitle = 1024;  // bytes; over three for each character of the longest name
+  std::string_view line = FirstFilledLine(storedName.substr(0, kTitleWindow));
+  if (line.size() <= kLongestTitle) return line;
+  std::size_t end = kLongestTitle;
+  while (end > kLongestTitle - 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return line.substr(0, end);
 }
 
 template <typename TChar>

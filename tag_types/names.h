@@ -18,13 +18,16 @@ std::string_view FirstFilledLine(std::string_view stored);
 // The lines of a note's stored text; 0 for an empty text.
 std::uint32_t CountLines(std::string_view stored);
 
-// What an entry is named by: the first filled line of its NAME, decoded; of
-// a very long line, as much as any shown name can hold.
-std::u16string TitleOf(std::string_view storedName);
+// What an entry is named by: the first filled line of its NAME, as stored
+// (UTF-8); of a very long line, as much as any shown name can hold, cut
+// between characters. Only the first kTitleWindow bytes of the NAME are
+// looked at: a reader may keep no more.
+inline constexpr std::size_t kTitleWindow = 2048;
+std::string_view TitleOf(std::string_view storedName);
 
 // One entry of a folder, as its shown name is made from it.
 struct TNameSource {
-  std::u16string_view title;
+  std::string_view title;  // UTF-8, as TitleOf gives it
   bool folder = false;
   std::int32_t id = 0;
 };

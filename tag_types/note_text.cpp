@@ -1,6 +1,7 @@
 // The text of a downloaded note, converted piece by piece.
 #include "tag_types/note_text.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -43,13 +44,16 @@ bool ForEachPiece(std::string_view stored, TTakePiece takePiece) {
 }
 
 // Each U+0002 pair becomes CR LF, left to right without overlap; a lone
-// U+0002 stays.
-std::u16string BodyOf(std::string_view piece) {
-  std::u16string text = DecodeUtf8(piece), body;
+// U+0002 stays. The same on stored bytes and on decoded text.
+template <typename TText>
+TText WithLineBreaks(const TText& text) {
+  using TUnit = typename TText::value_type;
+  TText body;
   body.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == kLineBreakMark && at + 1 < text.size() && text[at + 1] == kLineBreakMark) {
-      body += u"\r\n";
+    if (text[at] == TUnit(kLineBreakMark) && at + 1 < text.size() && text[at + 1] == TUnit(kLineBreakMark)) {
+      body += TUnit('\r');
+      body += TUnit('\n');
       ++at;
     } else {
       body += text[at];
@@ -58,32 +62,61 @@ std::u16string BodyOf(std::string_view piece) {
   return body;
 }
 
-bool WriteAnsi(std::string_view stored, const TTextSink& write) {
-  return ForEachPiece(stored, [&](std::string_view piece) { return write(THostForm<char>::FromUtf16(BodyOf(piece))); }) &&
-         write(kFileEnd);
+std::u16string BodyOf(std::string_view piece) { return WithLineBreaks(DecodeUtf8(piece)); }
+
+bool IsAscii(std::string_view piece) {
+  return std::all_of(piece.begin(), piece.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-bool SurvivesTheCodePage(std::string_view stored) {
-  return ForEachPiece(stored, [](std::string_view piece) {
-    std::u16string body = BodyOf(piece);
-    return platform::AnsiToWide(platform::WideToAnsi(body)) == body;
-  });
+// A piece whose stored bytes are already its ANSI text: ASCII in every code
+// page, and well-formed UTF-8 where the ANSI code page is UTF-8 (Linux).
+bool StoredIsAnsi(std::string_view piece) {
+  return IsAscii(piece) || (platform::AnsiCodePage() == platform::kUtf8CodePage && IsWellFormedUtf8(piece));
+}
+
+std::string AnsiPiece(std::string_view piece) {
+  if (StoredIsAnsi(piece)) return WithLineBreaks(std::string(piece));
+  return THostForm<char>::FromUtf16(BodyOf(piece));
+}
+
+std::string Utf8Piece(std::string_view piece) {
+  if (IsWellFormedUtf8(piece)) return WithLineBreaks(std::string(piece));
+  return EncodeUtf8(BodyOf(piece));
+}
+
+bool WriteAnsi(std::string_view stored, const TTextSink& write) {
+  return ForEachPiece(stored, [&](std::string_view piece) { return write(AnsiPiece(piece)); }) && write(kFileEnd);
 }
 
 bool WriteUtf8(std::string_view stored, const TTextSink& write) {
-  return write(kUtf8ByteOrderMark) &&
-         ForEachPiece(stored, [&](std::string_view piece) { return write(EncodeUtf8(BodyOf(piece))); }) &&
+  return write(kUtf8ByteOrderMark) && ForEachPiece(stored, [&](std::string_view piece) { return write(Utf8Piece(piece)); }) &&
          write(kFileEnd);
+}
+
+// The Unicode entry points write ANSI text when every character survives
+// the code page, UTF-8 otherwise. A note of one piece (nearly every note) is
+// converted once for both the test and the writing.
+bool WriteAnsiOrUtf8(std::string_view stored, const TTextSink& write) {
+  if (stored.size() <= kPieceSize && !StoredIsAnsi(stored)) {
+    std::u16string body = BodyOf(stored);
+    std::string ansi = platform::WideToAnsi(body);
+    if (platform::AnsiToWide(ansi) != body) return WriteUtf8(stored, write);
+    return write(ansi) && write(kFileEnd);
+  }
+  bool survives = ForEachPiece(stored, [](std::string_view piece) {
+    if (StoredIsAnsi(piece)) return true;
+    std::u16string body = BodyOf(piece);
+    return platform::AnsiToWide(platform::WideToAnsi(body)) == body;
+  });
+  return survives ? WriteAnsi(stored, write) : WriteUtf8(stored, write);
 }
 
 }  // namespace
 
 template <typename TChar>
 bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
-  if constexpr (std::is_same_v<TChar, char16_t>) {
-    if (!SurvivesTheCodePage(storedText)) return WriteUtf8(storedText, write);
-  }
-  return WriteAnsi(storedText, write);
+  if constexpr (std::is_same_v<TChar, char16_t>) return WriteAnsiOrUtf8(storedText, write);
+  else return WriteAnsi(storedText, write);
 }
 
 template bool WriteNoteText<char>(std::string_view, const TTextSink&);

@@ -43,10 +43,12 @@ void ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec);
 // folder, which is left in `line` as the next line to handle: an entry always
 // starts at its own line, even when the empty line before it is missing.
 // False on a read error.
+// A field longer than `lineLimit` is handed over cut to that many bytes.
 template <typename TTakeField>
-bool ReadFieldBlock(TTextFile& file, std::string_view& line, TTakeField takeField) {
+bool ReadFieldBlock(TTextFile& file, std::string_view& line, TTakeField takeField,
+                    std::size_t lineLimit = std::string_view::npos) {
   for (;;) {
-    if (!ReadLine(file, line)) return false;
+    if (!ReadLine(file, line, lineLimit)) return false;
     if (line.empty() || IsEntryLine(line) || line == kFolderEndLine) return true;
     takeField(line, ClassifyFieldLine(line));
   }

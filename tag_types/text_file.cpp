@@ -1,8 +1,11 @@
 // Sequential line reader for the notes file: block reads, then line cutting
-// inside the block with memchr. A line that stands whole in the block and
-// holds no stray CR is handed out in place; any other is put together.
+// inside the block with memchr. A block ends at its first 0x1A, and the text
+// with it. A line that stands whole in the block and holds no stray CR is
+// handed out in place; any other is put together. Only the part of a line a
+// reader keeps is looked at for CRs.
 #include "tag_types/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,6 +21,14 @@ void Forget(TTextFile& file) {
   file.assembled.clear();
 }
 
+// Nothing behind a 0x1A is ever read: the block, and the text, end there.
+void EndAtEndOfText(TTextFile& file) {
+  auto* endOfText = static_cast<const char*>(std::memchr(file.block.data(), kEndOfText, file.filled));
+  if (endOfText == nullptr) return;
+  file.filled = static_cast<std::size_t>(endOfText - file.block.data());
+  file.exhausted = true;
+}
+
 // Makes sure an unread byte is in the block; false when none is left.
 bool FillBlock(TTextFile& file) {
   if (file.next < file.filled) return true;
@@ -28,15 +39,14 @@ bool FillBlock(TTextFile& file) {
   file.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (count < 0) file.failed = true;
   if (count == 0) file.exhausted = true;
-  return count > 0;
+  EndAtEndOfText(file);
+  return file.filled > 0;
 }
 
-// First LF or 0x1A in [begin, end), or end.
+// First LF in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end) {
   auto* lineFeed = static_cast<const char*>(std::memchr(begin, kLineFeed, end - begin));
-  const char* limit = lineFeed ? lineFeed : end;
-  auto* endOfText = static_cast<const char*>(std::memchr(begin, kEndOfText, limit - begin));
-  return endOfText ? endOfText : limit;
+  return lineFeed ? lineFeed : end;
 }
 
 // Appends [begin, end) to `line` with every CR left out.
@@ -49,42 +59,42 @@ void AppendWithoutCarriageReturns(std::string& line, const char* begin, const ch
   }
 }
 
-// Steps past the line's stop: a LF is consumed, a 0x1A stays unread, so
-// that the text ends there.
-void ConsumeStop(TTextFile& file, const char* stop) {
+// Steps past the line and its LF.
+void ConsumeLine(TTextFile& file, const char* stop) {
   file.next = static_cast<std::size_t>(stop - file.block.data());
-  if (*stop == kLineFeed) ++file.next;
+  if (file.next < file.filled) ++file.next;
 }
 
-// The line in place, when it stands whole in the block with at most the CR
-// of a CR LF inside.
-bool TakeLineInPlace(TTextFile& file, std::string_view& line) {
+// The line in place, when it stands whole in the block and its kept part
+// (its first `limit` bytes) holds no CR but the one of a CR LF.
+bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit) {
   const char* begin = file.block.data() + file.next;
   const char* end = file.block.data() + file.filled;
   const char* stop = FindLineStop(begin, end);
-  if (stop == end) return false;
-  const char* lineEnd = stop;
-  if (lineEnd > begin && lineEnd[-1] == kCarriageReturn) --lineEnd;
-  if (std::memchr(begin, kCarriageReturn, lineEnd - begin) != nullptr) return false;
-  line = std::string_view(begin, static_cast<std::size_t>(lineEnd - begin));
-  ConsumeStop(file, stop);
+  if (stop == end && !file.exhausted) return false;
+  std::size_t length = static_cast<std::size_t>(stop - begin);
+  if (length <= limit && stop < end && length > 0 && stop[-1] == kCarriageReturn) --length;
+  length = std::min(length, limit);
+  if (std::memchr(begin, kCarriageReturn, length) != nullptr) return false;
+  line = std::string_view(begin, length);
+  ConsumeLine(file, stop);
   return true;
 }
 
-// The line put together from as many blocks as it spans.
-bool AssembleLine(TTextFile& file, std::string_view& line) {
+// The line put together from as many blocks as it spans, every CR left out;
+// of a line longer than `limit`, the rest is read past without being kept.
+bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.assembled.clear();
   while (FillBlock(file)) {
     const char* begin = file.block.data() + file.next;
     const char* end = file.block.data() + file.filled;
     const char* stop = FindLineStop(begin, end);
-    AppendWithoutCarriageReturns(file.assembled, begin, stop);
-    if (stop == end) {
-      file.next = file.filled;
-      continue;
+    if (file.assembled.size() < limit) {
+      std::size_t room = limit - file.assembled.size();
+      AppendWithoutCarriageReturns(file.assembled, begin, begin + std::min(static_cast<std::size_t>(stop - begin), room));
     }
-    ConsumeStop(file, stop);
-    break;
+    ConsumeLine(file, stop);
+    if (stop < end) break;
   }
   if (file.failed) file.assembled.clear();
   line = file.assembled;
@@ -115,6 +125,7 @@ void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t 
   file.block = std::move(bytes);
   file.blockOffset = file.lineOffset = offset;
   file.exhausted = true;
+  EndAtEndOfText(file);
 }
 
 void CloseTextFile(TTextFile& file) {
@@ -126,10 +137,10 @@ void CloseTextFile(TTextFile& file) {
 
 bool IsTextFileOpen(const TTextFile& file) { return file.handle != platform::kNoFile; }
 
-bool ReadLine(TTextFile& file, std::string_view& line) {
+bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.lineOffset = TextPosition(file);
-  if (FillBlock(file) && TakeLineInPlace(file, line)) return true;
-  return AssembleLine(file, line);
+  if (FillBlock(file) && TakeLineInPlace(file, line, limit)) return true;
+  return AssembleLine(file, line, limit);
 }
 
 bool ReadLine(TTextFile& file, std::string& line) {
@@ -139,8 +150,6 @@ bool ReadLine(TTextFile& file, std::string& line) {
   return read;
 }
 
-bool AtEndOfFile(TTextFile& file) {
-  return !FillBlock(file) || file.block[file.next] == kEndOfText;
-}
+bool AtEndOfFile(TTextFile& file) { return !FillBlock(file); }
 
 std::uint64_t TextPosition(const TTextFile& file) { return file.blockOffset + file.next; }

@@ -44,14 +44,15 @@ void CloseTextFile(TTextFile& file);
 
 bool IsTextFileOpen(const TTextFile& file);
 
-// Reads the next line. The view stays valid until the next read. False only
-// when a read fails (the line is then empty); at the end the line is empty
-// and the result true.
-bool ReadLine(TTextFile& file, std::string_view& line);
+// Reads the next line. The view stays valid until the next read; of a line
+// longer than `limit`, it holds the first `limit` bytes. False only when a
+// read fails (the line is then empty); at the end the line is empty and the
+// result true.
+bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit = std::string_view::npos);
 bool ReadLine(TTextFile& file, std::string& line);
 
-// True when no byte remains, the next byte is 0x1A, or a read has failed.
-// Consumes nothing.
+// True when no byte remains (the text ends at its first 0x1A) or a read has
+// failed. Consumes nothing.
 bool AtEndOfFile(TTextFile& file);
 
 // Where the next unread byte stands in the file.

@@ -60,6 +60,26 @@ std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16strin
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      ++at;
+      continue;
+    }
+    TLead lead = LeadOf(byte);
+    std::size_t length = static_cast<std::size_t>(lead.continuations) + 1;
+    if (lead.continuations == 0 || at + length > bytes.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      auto next = static_cast<unsigned char>(bytes[at + i]);
+      unsigned char lowest = i == 1 ? lead.firstLowest : 0x80, highest = i == 1 ? lead.firstHighest : 0xBF;
+      if (next < lowest || next > highest) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string wide;
   wide.reserve(bytes.size());

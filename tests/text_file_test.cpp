@@ -169,3 +169,24 @@ TEST(TextFile, OpenFileIsSharedWithReadersOnly) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A reader may keep only the start of a long line: the rest is read past,
+// and the next line comes whole.
+TEST(TextFile, LineCutToALimit) {
+  const std::string bytes = std::string(10000, 'b') + "\r\nc\n";
+  for (std::size_t blockSize : {7, 4096, 65536}) {
+    TTempFile temp(bytes);
+    TTextFile file;
+    ASSERT_TRUE(OpenTextFile(file, temp.path, blockSize));
+    std::string_view line;
+    ASSERT_TRUE(ReadLine(file, line, 100));
+    EXPECT_EQ(line, std::string(100, 'b')) << blockSize;
+    ASSERT_TRUE(ReadLine(file, line, 100));
+    EXPECT_EQ(line, "c") << blockSize;
+    CloseTextFile(file);
+  }
+}
+
+}  // namespace
