@@ -23,11 +23,6 @@ bool DownloadsNotes(int operation) {
 
 // --- The local file ---
 
-struct TLocalTarget {
-  std::u16string path;
-  platform::TPathKind kind = platform::TPathKind::Missing;
-};
-
 template <typename TChar>
 std::size_t CharactersIn(std::basic_string_view<TChar> text) {
   std::size_t count = 0;
@@ -35,31 +30,21 @@ std::size_t CharactersIn(std::basic_string_view<TChar> text) {
   return count;
 }
 
-// Whether the download may write `localName`: kFileOk, kFileExists, or
-// kFileFailed for a name too long for the host, a device, or anything that
-// is not a regular file.
+// The local file to write, in UTF-16; nothing for a name too long for the
+// host, or one that names a device.
 template <typename TChar>
-TFileResult CheckTarget(std::basic_string_view<TChar> localName, int copyFlags, TLocalTarget& target) {
-  if (CharactersIn(localName) > kLocalNameLimit) return kFileFailed;
-  target.path = THostForm<TChar>::ToUtf16(localName);
-  std::u16string_view fileName = std::u16string_view(target.path).substr(target.path.find_last_of(u"\\/:") + 1);
-  if (platform::FileNameRules().reservesDeviceNames && IsDeviceName(fileName)) return kFileFailed;
-  target.kind = platform::PathKindAt(target.path);
-  if (target.kind == platform::TPathKind::Other) return kFileFailed;
-  if (target.kind == platform::TPathKind::RegularFile && (copyFlags & kCopyOverwrite) == 0) return kFileExists;
-  return kFileOk;
+std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localName) {
+  if (CharactersIn(localName) > kLocalNameLimit) return std::nullopt;
+  std::u16string path = THostForm<TChar>::ToUtf16(localName);
+  std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(u"\\/:") + 1);
+  if (platform::FileNameRules().reservesDeviceNames && IsDeviceName(fileName)) return std::nullopt;
+  return path;
 }
 
-// A new file is written in place; a file that is replaced is written beside
-// it first and moved over it only when it is complete and on the disk.
+// The note's text into `file`, then its date. Pieces are gathered into
+// writes of a block or more: a short note is one write.
 template <typename TChar>
-TFileResult WriteLocalFile(const TOperaNoteEntry& note, const TLocalTarget& target) {
-  bool replace = target.kind == platform::TPathKind::RegularFile;
-  std::u16string written = target.path;
-  platform::TFileHandle file =
-      replace ? platform::CreateFileBeside(target.path, written) : platform::CreateNewFile(target.path);
-  if (file == platform::kNoFile) return kFileFailed;
-  // Pieces are gathered into writes of a block or more: a short note is one write.
+bool WriteNote(const TOperaNoteEntry& note, platform::TFileHandle file) {
   constexpr std::size_t kWriteBlock = 64 * 1024;
   std::string pending;
   auto flush = [&] {
@@ -67,15 +52,32 @@ TFileResult WriteLocalFile(const TOperaNoteEntry& note, const TLocalTarget& targ
     pending.clear();
     return written;
   };
-  bool done = WriteNoteText<TChar>(note.NAME,
-                                   [&](std::string_view piece) {
-                                     pending.append(piece);
-                                     return pending.size() < kWriteBlock || flush();
-                                   }) &&
-              flush() && (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED)) &&
-              (!replace || platform::FlushFile(file));
+  auto gather = [&](std::string_view piece) {
+    pending.append(piece);
+    return pending.size() < kWriteBlock || flush();
+  };
+  return WriteNoteText<TChar>(note.NAME, gather) && flush() &&
+         (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED));
+}
+
+// A new file is written in place. A file that is there already is replaced
+// only with the host's leave, and only when it is a regular file: the note
+// is written beside it first and moved over it when it is complete and on
+// the disk, so that it holds its old bytes or all of the new ones.
+template <typename TChar>
+TFileResult WriteLocalFile(const TOperaNoteEntry& note, const std::u16string& target, int copyFlags) {
+  std::u16string written = target;
+  platform::TFileHandle file = platform::CreateNewFile(target);
+  bool replace = file == platform::kNoFile;
+  if (replace) {
+    if (platform::PathKindAt(target) != platform::TPathKind::RegularFile) return kFileFailed;
+    if ((copyFlags & kCopyOverwrite) == 0) return kFileExists;
+    file = platform::CreateFileBeside(target, written);
+    if (file == platform::kNoFile) return kFileFailed;
+  }
+  bool done = WriteNote<TChar>(note, file) && (!replace || platform::FlushFile(file));
   platform::CloseFile(file);
-  done = done && (!replace || platform::MoveFileOver(written, target.path));
+  done = done && (!replace || platform::MoveFileOver(written, target));
   if (!done) platform::DeleteFileAt(written);
   return done ? kFileOk : kFileFailed;
 }
@@ -95,18 +97,14 @@ template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
                          std::basic_string_view<TChar> localName, int copyFlags) {
   std::shared_ptr<TNotesModel> model = CurrentModel(source);
-  TLocalTarget target;
+  std::optional<std::u16string> target = LocalTarget(localName);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0) model = ReadModelAfresh(source);
     std::optional<std::uint32_t> note = model ? FindNote(*model, remoteName) : std::nullopt;
-    if (!note) return kFileFailed;
-    if (attempt == 0) {
-      TFileResult checked = CheckTarget(localName, copyFlags, target);
-      if (checked != kFileOk) return checked;
-    }
+    if (!note || !target) return kFileFailed;
     platform::TFileHandle notes = UseNotesFile(source);
     std::optional<TOperaNoteEntry> record = ReadNoteAt(notes, *model, *note);
-    TFileResult result = record ? WriteLocalFile<TChar>(*record, target) : kFileFailed;
+    TFileResult result = record ? WriteLocalFile<TChar>(*record, *target, copyFlags) : kFileFailed;
     DoneWithNotes(source, notes);
     if (record) return result;
   }

@@ -98,9 +98,9 @@ void DoneWithNotes(TNotesSource& source, platform::TFileHandle file) {
 std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length) {
   std::vector<char> bytes(length);
   std::size_t filled = 0;
-  if (!platform::SeekFile(file, offset)) return {};
   while (filled < bytes.size()) {
-    std::ptrdiff_t count = platform::ReadFileBlock(file, bytes.data() + filled, bytes.size() - filled);
+    std::ptrdiff_t count =
+        platform::ReadFileBlockAt(file, offset + filled, bytes.data() + filled, bytes.size() - filled);
     if (count < 0) return {};
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);

@@ -28,6 +28,10 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 // Moves the read position to `offset` bytes from the start.
 bool SeekFile(TFileHandle file, std::uint64_t offset);
 
+// Reads up to `size` bytes from `offset` on, in one call where the platform
+// can; the count, 0 at end of file, -1 on error.
+std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size);
+
 // What tells one version of a file from the next without reading it: its
 // size and times, and where the platform gives them cheaply, its identity.
 // The stamp of a path and that of an open handle of the same file are equal.

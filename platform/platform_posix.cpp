@@ -96,6 +96,17 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   }
 }
 
+std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t count = ::pread(static_cast<int>(file), buffer, size, static_cast<off_t>(offset));
+    if (count >= 0) {
+      bytesRead += static_cast<std::uint64_t>(count);
+      return count;
+    }
+    if (errno != EINTR) return -1;
+  }
+}
+
 bool SeekFile(TFileHandle file, std::uint64_t offset) {
   return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }

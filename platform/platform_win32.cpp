@@ -64,6 +64,19 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
+// A read with an offset: one call, and the file's position is left alone
+// in meaning (the next sequential read seeks first anyway).
+std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+  DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD count = 0;
+  if (!::ReadFile(AsHandle(file), buffer, wanted, &count, &at)) return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  bytesRead += count;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
 bool SeekFile(TFileHandle file, std::uint64_t offset) {
   LARGE_INTEGER distance;
   distance.QuadPart = static_cast<LONGLONG>(offset);
