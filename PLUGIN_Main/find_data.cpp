@@ -2,6 +2,7 @@
 #include "PLUGIN_Main/find_data.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -18,18 +19,16 @@ std::uint64_t FileTimeTicks(std::uint32_t created) {
   return created == 0 ? platform::kNoDateTicks : created * kTicksPerSecond + kUnixEpochInTicks;
 }
 
-// The record is built in a zeroed work copy that then replaces the host's
-// record whole. The host shows the last write time; without a date, the
-// other two stay zero.
+// Every field not set here is zero. The host shows the last write time;
+// without a date, the other two stay zero.
 template <typename TChar>
 void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, TFindDataOf<TChar>& record) {
-  TFindDataOf<TChar> work{};
-  work.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
-  work.ftLastWriteTime = AsFileTime(FileTimeTicks(entry.created));
-  if (entry.created != 0) work.ftCreationTime = work.ftLastAccessTime = work.ftLastWriteTime;
-  if (!entry.folder) work.nFileSizeLow = static_cast<DWORD>(entry.id);
-  std::copy_n(shownName.data(), std::min(shownName.size(), kFileNameCapacity - 1), work.cFileName);
-  record = work;
+  std::memset(&record, 0, sizeof record);
+  record.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
+  record.ftLastWriteTime = AsFileTime(FileTimeTicks(entry.created));
+  if (entry.created != 0) record.ftCreationTime = record.ftLastAccessTime = record.ftLastWriteTime;
+  if (!entry.folder) record.nFileSizeLow = static_cast<DWORD>(entry.id);
+  std::copy_n(shownName.data(), std::min(shownName.size(), kFileNameCapacity - 1), record.cFileName);
 }
 
 template void MakeFindData<char>(const TModelEntry&, const std::string&, TFindData&);
