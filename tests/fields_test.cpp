@@ -59,7 +59,9 @@ TField Field(std::string remote, int index, bool unicode, int size = 256) {
   return Value(result, buffer);
 }
 
-constexpr std::uint64_t Ticks(std::uint64_t unixSeconds) { return unixSeconds * 10'000'000 + 116'444'736'000'000'000; }
+// 2011-04-04 11:47:11 and 11:36:40 UTC as FILETIME ticks.
+constexpr std::uint64_t kShoppingCreated = 129463912310000000ull;
+constexpr std::uint64_t kWorkCreated = 129463906000000000ull;
 
 TEST(Fields, SupportedFields) {
   char name[32], units[32];
@@ -87,14 +89,14 @@ TEST(Fields, ValuesOfNotesFoldersAndTheRoot) {
   const TField empty{kFieldEmpty, {}};
   const TCase cases[] = {
       {"\\Work\\Shopping", kUrl, {kFieldTypeText, std::string("http://shop.example/list")}},
-      {"\\Work\\Shopping", kCreated, {kFieldTypeDateTime, Ticks(1301917631)}},
+      {"\\Work\\Shopping", kCreated, {kFieldTypeDateTime, kShoppingCreated}},
       {"\\Work\\Shopping", kId, {kFieldTypeNumeric32, 2}},
       {"\\Work\\Shopping", kLines, {kFieldTypeNumeric32, 4}},
       {"\\Work\\Undated", kUrl, empty},
       {"\\Work\\Undated", kCreated, empty},
       {"\\Work\\Undated", kLines, {kFieldTypeNumeric32, 1}},
       {"\\Work", kId, {kFieldTypeNumeric32, 1}},
-      {"\\Work", kCreated, {kFieldTypeDateTime, Ticks(1301917000)}},
+      {"\\Work", kCreated, {kFieldTypeDateTime, kWorkCreated}},
       {"\\Work", kUrl, empty},
       {"\\Work", kLines, empty},
       {"\\Plain", kCreated, empty},
