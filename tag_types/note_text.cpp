@@ -44,34 +44,30 @@ bool ForEachPiece(std::string_view stored, TTakePiece takePiece) {
 }
 
 // Each U+0002 pair becomes CR LF, left to right without overlap; a lone
-// U+0002 stays. The same on stored bytes and on decoded text.
+// U+0002 stays. A pair and a CR LF are of one length: the text changes in
+// place.
 template <typename TText>
-TText WithLineBreaks(const TText& text) {
+TText WithLineBreaks(TText text) {
   using TUnit = typename TText::value_type;
-  TText body;
-  body.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == TUnit(kLineBreakMark) && at + 1 < text.size() && text[at + 1] == TUnit(kLineBreakMark)) {
-      body += TUnit('\r');
-      body += TUnit('\n');
-      ++at;
+  constexpr TUnit kMark = TUnit(kLineBreakMark);
+  for (std::size_t at = text.find(kMark); at != TText::npos; at = text.find(kMark, at)) {
+    if (at + 1 < text.size() && text[at + 1] == kMark) {
+      text[at] = TUnit('\r');
+      text[at + 1] = TUnit('\n');
+      at += 2;
     } else {
-      body += text[at];
+      ++at;
     }
   }
-  return body;
+  return text;
 }
 
 std::u16string BodyOf(std::string_view piece) { return WithLineBreaks(DecodeUtf8(piece)); }
 
-bool IsAscii(std::string_view piece) {
-  return std::all_of(piece.begin(), piece.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
 // A piece whose stored bytes are already its ANSI text: ASCII in every code
 // page, and well-formed UTF-8 where the ANSI code page is UTF-8 (Linux).
 bool StoredIsAnsi(std::string_view piece) {
-  return IsAscii(piece) || (platform::AnsiCodePage() == platform::kUtf8CodePage && IsWellFormedUtf8(piece));
+  return platform::AnsiCodePage() == platform::kUtf8CodePage ? IsWellFormedUtf8(piece) : IsAscii(piece);
 }
 
 std::string AnsiPiece(std::string_view piece) {
@@ -88,16 +84,23 @@ bool WriteAnsi(std::string_view stored, const TTextSink& write) {
   return ForEachPiece(stored, [&](std::string_view piece) { return write(AnsiPiece(piece)); }) && write(kFileEnd);
 }
 
+bool WriteStored(std::string_view stored, const TTextSink& write) {
+  return ForEachPiece(stored, [&](std::string_view piece) { return write(WithLineBreaks(std::string(piece))); }) &&
+         write(kFileEnd);
+}
+
 bool WriteUtf8(std::string_view stored, const TTextSink& write) {
   return write(kUtf8ByteOrderMark) && ForEachPiece(stored, [&](std::string_view piece) { return write(Utf8Piece(piece)); }) &&
          write(kFileEnd);
 }
 
 // The Unicode entry points write ANSI text when every character survives
-// the code page, UTF-8 otherwise. A note of one piece (nearly every note) is
-// converted once for both the test and the writing.
+// the code page, UTF-8 otherwise. Stored bytes that are the ANSI text
+// already are written as they are; a note of one piece (nearly every note)
+// is converted once for both the test and the writing.
 bool WriteAnsiOrUtf8(std::string_view stored, const TTextSink& write) {
-  if (stored.size() <= kPieceSize && !StoredIsAnsi(stored)) {
+  if (StoredIsAnsi(stored)) return WriteStored(stored, write);
+  if (stored.size() <= kPieceSize) {
     std::u16string body = BodyOf(stored);
     std::string ansi = platform::WideToAnsi(body);
     if (platform::AnsiToWide(ansi) != body) return WriteUtf8(stored, write);

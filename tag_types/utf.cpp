@@ -3,6 +3,7 @@
 #include "tag_types/utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -17,7 +18,7 @@ struct TLead {
   unsigned char firstHighest;
 };
 
-TLead LeadOf(unsigned char byte) {
+inline TLead LeadOf(unsigned char byte) {
   if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
   if (byte == 0xE0) return {2, 0xA0, 0xBF};
   if (byte == 0xED) return {2, 0x80, 0x9F};
@@ -60,25 +61,54 @@ std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16strin
 
 }  // namespace
 
+namespace {
+
+// The length of the run of ASCII bytes at `at`, looked at eight at a time.
+std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t start = at;
+  for (std::uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at - start;
+}
+
+// The length of the well-formed sequence at `at`, or 0.
+std::size_t WellFormedLength(std::string_view bytes, std::size_t at) {
+  TLead lead = LeadOf(static_cast<unsigned char>(bytes[at]));
+  std::size_t length = static_cast<std::size_t>(lead.continuations) + 1;
+  if (lead.continuations == 0 || at + length > bytes.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    auto next = static_cast<unsigned char>(bytes[at + i]);
+    unsigned char lowest = i == 1 ? lead.firstLowest : 0x80, highest = i == 1 ? lead.firstHighest : 0xBF;
+    if (next < lowest || next > highest) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+// ASCII goes eight bytes at a time, and the two-byte forms (Cyrillic, Greek,
+// accented Latin) without the general rules.
 bool IsWellFormedUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte < 0x80) {
-      ++at;
+      at += AsciiRun(bytes, at);
       continue;
     }
-    TLead lead = LeadOf(byte);
-    std::size_t length = static_cast<std::size_t>(lead.continuations) + 1;
-    if (lead.continuations == 0 || at + length > bytes.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      auto next = static_cast<unsigned char>(bytes[at + i]);
-      unsigned char lowest = i == 1 ? lead.firstLowest : 0x80, highest = i == 1 ? lead.firstHighest : 0xBF;
-      if (next < lowest || next > highest) return false;
-    }
+    bool twoBytes = byte >= 0xC2 && byte <= 0xDF && at + 1 < bytes.size() &&
+                    (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80;
+    std::size_t length = twoBytes ? 2 : WellFormedLength(bytes, at);
+    if (length == 0) return false;
     at += length;
   }
   return true;
 }
+
+bool IsAscii(std::string_view bytes) { return AsciiRun(bytes, 0) == bytes.size(); }
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string wide;

@@ -15,5 +15,8 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // True when every sequence is well-formed: DecodeUtf8 would put no U+FFFD.
 bool IsWellFormedUtf8(std::string_view bytes);
 
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
 // Encodes UTF-16 as UTF-8; half a surrogate pair becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view wide);
