@@ -2,38 +2,35 @@
 // brings a freshly opened file onto its first entry.
 #include "tag_types/notes_format.h"
 
-#include <array>
+#include <initializer_list>
 #include <utility>
 
-namespace {
-
-// Tested in this order; the first key that matches decides.
-constexpr std::array<std::pair<std::string_view, TTagKind>, 14> kFieldKeys{{
-    {"ID", tgId},
-    {"NAME", tgName},
-    {"DESCRIPTION", tgDescription},
-    {"SHORT NAME", tgShortName},
-    {"ON PERSONALBAR", tgOnPersonalBar},
-    {"PERSONALBAR_POS", tgPersonalBarPos},
-    {"TRASH FOLDER", tgTrashFolder},
-    {"URL", tgUrl},
-    {"CREATED", tgCreated},
-    {"VISITED", tgVisited},
-    {"ICONFILE", tgIconFile},
-    {"ACTIVE", tgActive},
-    {"IN PANEL", tgInPanel},
-    {"PANEL_POS", tgPanelPos},
-}};
-
-}  // namespace
-
+// The keys, tested in this order: the first key that the text after the
+// line's first character starts with decides. Keys of different first
+// letters never both match, so the letter picks the few to test.
 TTagKind ClassifyFieldLine(std::string_view line) {
-  if (line.empty()) return tgUnknown;
-  std::string_view afterFirst = line.substr(1);
-  for (const auto& [key, kind] : kFieldKeys) {
-    if (afterFirst.starts_with(key)) return kind;
+  if (line.size() < 2) return tgUnknown;
+  std::string_view text = line.substr(1);
+  auto first = [&](std::initializer_list<std::pair<std::string_view, TTagKind>> keys) {
+    for (const auto& [key, kind] : keys) {
+      if (text.starts_with(key)) return kind;
+    }
+    return tgUnknown;
+  };
+  switch (text.front()) {
+    case 'I': return first({{"ID", tgId}, {"ICONFILE", tgIconFile}, {"IN PANEL", tgInPanel}});
+    case 'N': return first({{"NAME", tgName}});
+    case 'D': return first({{"DESCRIPTION", tgDescription}});
+    case 'S': return first({{"SHORT NAME", tgShortName}});
+    case 'O': return first({{"ON PERSONALBAR", tgOnPersonalBar}});
+    case 'P': return first({{"PERSONALBAR_POS", tgPersonalBarPos}, {"PANEL_POS", tgPanelPos}});
+    case 'T': return first({{"TRASH FOLDER", tgTrashFolder}});
+    case 'U': return first({{"URL", tgUrl}});
+    case 'C': return first({{"CREATED", tgCreated}});
+    case 'V': return first({{"VISITED", tgVisited}});
+    case 'A': return first({{"ACTIVE", tgActive}});
+    default: return tgUnknown;
   }
-  return tgUnknown;
 }
 
 std::string_view FieldValue(std::string_view line) {

@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Parses a decimal integer with an optional sign; blanks around it are
 // allowed. False when the text is empty, not a number, or out of range of T.
 template <typename T>
 bool ParseDecimal(std::string_view text, T& value) {
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return false;
   if (text.front() == '+') {
     text.remove_prefix(1);
     if (text.empty() || text.front() < '0' || text.front() > '9') return false;
