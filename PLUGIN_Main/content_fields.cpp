@@ -38,7 +38,7 @@ template <typename TChar>
 int WriteUrl(const TNotesModel& model, const TModelEntry& entry, void* value, int size) {
   if (entry.url.length == 0) return kFieldEmpty;
   int type = std::is_same_v<TChar, char> ? kFieldTypeText : kFieldTypeWideText;
-  return WriteText(THostForm<TChar>::FromUtf16(DecodeUtf8(TextOf(model, entry.url))), type, value, size);
+  return WriteText(UrlOf<TChar>(model, entry), type, value, size);
 }
 
 int WriteCreated(const TModelEntry& entry, void* value, int size) {

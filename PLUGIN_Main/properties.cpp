@@ -5,7 +5,6 @@
 
 #include "PLUGIN_Main/shown_entries.h"
 #include "tag_types/host_form.h"
-#include "tag_types/utf.h"
 
 namespace {
 
@@ -39,10 +38,7 @@ std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basi
   if (!note) return std::nullopt;
   const TModelEntry& entry = model->entries[*note];
   std::u16string text = NameWithoutExtension<TChar>(*model, *note) + u"\nID: " + Ascii(std::to_string(entry.id));
-  if (entry.url.length > 0) {
-    std::u16string url = DecodeUtf8(TextOf(*model, entry.url));
-    text += u"\nURL: " + THostForm<TChar>::ToUtf16(THostForm<TChar>::FromUtf16(url));
-  }
+  if (entry.url.length > 0) text += u"\nURL: " + THostForm<TChar>::ToUtf16(UrlOf<TChar>(*model, entry));
   if (entry.created != 0) text += u"\nCreated: " + FormatLocalTime(entry.created);
   return text;
 }

@@ -5,6 +5,7 @@
 
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
+#include "tag_types/utf.h"
 
 namespace {
 
@@ -97,6 +98,11 @@ std::optional<std::uint32_t> FindNote(TNotesModel& model, std::basic_string_view
   return entry;
 }
 
+template <typename TChar>
+std::basic_string<TChar> UrlOf(const TNotesModel& model, const TModelEntry& entry) {
+  return THostForm<TChar>::FromUtf16(DecodeUtf8(TextOf(model, entry.url)));
+}
+
 template const TFolderNames<char>& NamesIn<char>(TNotesModel&, std::uint32_t);
 template const TFolderNames<char16_t>& NamesIn<char16_t>(TNotesModel&, std::uint32_t);
 template const std::string& ShownName<char>(TNotesModel&, std::uint32_t);
@@ -105,3 +111,5 @@ template std::optional<std::uint32_t> FindEntry<char>(TNotesModel&, std::string_
 template std::optional<std::uint32_t> FindEntry<char16_t>(TNotesModel&, std::u16string_view);
 template std::optional<std::uint32_t> FindNote<char>(TNotesModel&, std::string_view);
 template std::optional<std::uint32_t> FindNote<char16_t>(TNotesModel&, std::u16string_view);
+template std::string UrlOf<char>(const TNotesModel&, const TModelEntry&);
+template std::u16string UrlOf<char16_t>(const TNotesModel&, const TModelEntry&);

@@ -26,3 +26,8 @@ std::optional<std::uint32_t> FindEntry(TNotesModel& model, std::basic_string_vie
 // The note that `path` names; nothing for a folder or no entry.
 template <typename TChar>
 std::optional<std::uint32_t> FindNote(TNotesModel& model, std::basic_string_view<TChar> path);
+
+// A note's address in the host form of TChar: through the ANSI entry points,
+// what the code page holds of it, as of names.
+template <typename TChar>
+std::basic_string<TChar> UrlOf(const TNotesModel& model, const TModelEntry& entry);
