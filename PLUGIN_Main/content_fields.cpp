@@ -54,10 +54,10 @@ int WriteCreated(const TModelEntry& entry, void* value, int size) {
 std::optional<std::uint32_t> LinesOf(TNotesSource& source, TNotesModel& model, std::uint32_t note) {
   TModelEntry& entry = model.entries[note];
   if (!entry.lines) {
-    platform::TFileHandle file = UseNotesFile(source);
-    std::optional<TOperaNoteEntry> read = ReadNoteAt(file, model, note);
-    DoneWithNotes(source, file);
-    if (read) entry.lines = CountLines(read->NAME);
+    platform::TFile file = TakeNotesFile(source);
+    TOperaNoteEntry read;
+    if (ReadNoteAt(file.handle, model, note, read) == TPlace::Holds) entry.lines = CountLines(read.NAME);
+    GiveBackNotesFile(source, std::move(file));
   }
   return entry.lines;
 }

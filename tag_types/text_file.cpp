@@ -105,7 +105,7 @@ bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
 
 bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
   CloseTextFile(file);
-  platform::TFileHandle handle = platform::OpenFileForReading(path);
+  platform::TFileHandle handle = platform::Release(platform::OpenFileForReading(path));
   if (handle == platform::kNoFile) return false;
   ReadTextThrough(file, handle, blockSize);
   file.ownsHandle = true;
