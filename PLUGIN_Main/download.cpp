@@ -154,11 +154,13 @@ TFileResult WritingFailure(const TProgressCount& progress, const TGatheredWrites
   return writes.failed ? kFileWriteError : kFileReadError;
 }
 
-// The note planned, written and dated, then put in place. The disk's room
-// for it is taken before the first byte is written, so that a full disk
-// fails the copy at once; where the file system cannot promise the room, a
-// file that replaces another is flushed before it does. The text read twice
-// must be of one length, or the notes file changed in between.
+// The note planned, written and dated, then put in place. For a file that
+// replaces another, the disk's room is taken before the first byte is
+// written, so that no write can fail for want of space once accepted; where
+// the file system cannot promise the room, the file is flushed before it is
+// moved. A new file needs neither: a failure leaves nothing to lose, and the
+// writes and the close report it. The text read twice must be of one
+// length, or the notes file changed in between.
 template <typename TChar>
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
@@ -169,7 +171,7 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
   platform::TFileHandle file = local.out.file.handle;
-  platform::TSpace space = platform::ReserveFileSpace(file, plan->bytes);
+  platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
   TGatheredWrites writes{file, {}, 0, false};
   if (!WriteNoteFile(*plan, stored, writes)) return WritingFailure(progress, writes);

@@ -97,7 +97,9 @@ enum class TPathKind { Missing, RegularFile, Other };
 
 // What stands at a local path. A file that replaces a regular one takes over
 // `kept` from it: its permission bits (POSIX) or its attributes (Windows).
-// `writable` is false for a file the user may not write (read-only).
+// `writable` is false for a file the user may not write (read-only), and for
+// one this layer has open for reading (the notes file): as Windows does for
+// a file open with read sharing only, nothing replaces it.
 struct TLocalFile {
   TPathKind kind = TPathKind::Missing;
   std::uint32_t kept = 0;
@@ -137,8 +139,7 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds);
 bool CloseWrittenFile(TFile& file);
 
 // Moves a complete file over `target` in one step: `target` then holds either
-// its old bytes or all of the new ones. Never over a file open for reading
-// through OpenFileForReading.
+// its old bytes or all of the new ones.
 bool MoveFileOver(const std::u16string& from, const std::u16string& target);
 
 bool DeleteFileAt(const std::u16string& path);

@@ -32,23 +32,22 @@ namespace platform {
 // for reading, so that a download never writes over the notes file.
 namespace {
 
-std::vector<int> readingDescriptors;
+// The files open for reading, with what identifies each, taken when it was
+// opened.
+struct TReadingFile {
+  int descriptor;
+  dev_t device;
+  ino_t inode;
+};
+std::vector<TReadingFile> readingFiles;
 std::atomic<std::size_t> openFiles{0};
 std::atomic<std::uint64_t> readOpens{0};
 std::atomic<std::uint64_t> bytesRead{0};
 
 bool IsOpenForReading(const struct stat& target) {
-  for (int descriptor : readingDescriptors) {
-    struct stat open;
-    if (::fstat(descriptor, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
-      return true;
-  }
-  return false;
-}
-
-bool IsOpenForReading(const std::string& path) {
-  struct stat target;
-  return ::stat(path.c_str(), &target) == 0 && IsOpenForReading(target);
+  return std::any_of(readingFiles.begin(), readingFiles.end(), [&](const TReadingFile& open) {
+    return open.device == target.st_dev && open.inode == target.st_ino;
+  });
 }
 
 TFileStamp StampOf(const struct stat& status) {
@@ -81,7 +80,7 @@ TFile OpenFileForReading(const std::string& path) {
     ::close(descriptor);
     return TFile();
   }
-  readingDescriptors.push_back(descriptor);
+  readingFiles.push_back({descriptor, status.st_dev, status.st_ino});
   ++readOpens;
   return TFile(Counted(descriptor));
 }
@@ -134,7 +133,7 @@ namespace {
 
 // Closes a descriptor this layer counted; the result of close().
 int CloseCounted(int descriptor) {
-  std::erase(readingDescriptors, descriptor);
+  std::erase_if(readingFiles, [&](const TReadingFile& open) { return open.descriptor == descriptor; });
   int result = ::close(descriptor);
   if (result == 0 || errno != EBADF) --openFiles;  // closed, also when close() reports an error
   return result;
@@ -152,12 +151,14 @@ void CloseFile(TFileHandle file) {
 
 std::size_t OpenFileCount() { return openFiles; }
 
+// A file open for reading through this layer is not writable: as on
+// Windows, nothing replaces it while it is open.
 TLocalFile LocalFileAt(const std::u16string& path) {
   struct stat status;
   std::string name = Utf8Text(path);
   if (path.empty() || ::stat(name.c_str(), &status) != 0) return {};
   if (!S_ISREG(status.st_mode)) return {TPathKind::Other, 0, false};
-  bool writable = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+  bool writable = !IsOpenForReading(status) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
   return {TPathKind::RegularFile, static_cast<std::uint32_t>(status.st_mode & kKeptModeBits), writable};
 }
 
@@ -226,9 +227,7 @@ bool CloseWrittenFile(TFile& file) {
 
 bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
   if (FaultHere(TFault::ReplaceLocal)) return false;
-  std::string targetName = Utf8Text(target);
-  if (IsOpenForReading(targetName)) return false;
-  return ::rename(Utf8Text(from).c_str(), targetName.c_str()) == 0;
+  return ::rename(Utf8Text(from).c_str(), Utf8Text(target).c_str()) == 0;
 }
 
 bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c_str()) == 0; }

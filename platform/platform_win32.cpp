@@ -144,7 +144,8 @@ namespace {
 
 // "~vln" and eight hexadecimal digits: as short as a DOS name, so that it
 // fits where its target fits. The digits start from the time and the
-// process, and a name that is taken is followed by the next.
+// process, and a name that is taken is followed by the next. A file of that
+// name made new in a folder is a disk file: its type needs no check.
 std::u16string TemporaryName(unsigned number) {
   constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string name = u"~vln";
@@ -162,8 +163,8 @@ TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced,
   DWORD attributes = (replaced.kept & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = folder + TemporaryName(next++);
-    TFile file(DiskFileOnly(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                  nullptr, CREATE_NEW, attributes, nullptr))));
+    TFile file(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     attributes, nullptr)));
     if (IsOpen(file) || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return TFile();
