@@ -236,6 +236,10 @@ def write_config(path, text):
             out.write(text)
         if os.path.exists(path):
             shutil.copymode(path, temporary)
+        else:
+            umask = os.umask(0)
+            os.umask(umask)
+            os.chmod(temporary, 0o666 & ~umask)
         os.replace(temporary, path)
     except BaseException:
         os.unlink(temporary)
