@@ -54,9 +54,11 @@ void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bo
 
 // --- Listing ---
 
+// "No date" as the file managers show it: the marker of the Windows hosts,
+// and on Linux, where the marker stops Double Commander 1.0, a date of 0.
 std::wstring DateText(const FILETIME& time) {
-  if (time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime)
-    return L"-";
+  bool marker = time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime;
+  if (marker || (time.dwHighDateTime == 0 && time.dwLowDateTime == 0)) return L"-";
   return DateTimeText(time);
 }
 
