@@ -78,7 +78,9 @@ THold HoldSeenByAnotherProcess(const std::wstring& path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  _setmode(_fileno(stdout), _O_BINARY);  // UTF-8 as it is, with LF line ends
+  // UTF-8 as it is, with LF line ends, on both streams.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   return HostMain(std::vector<std::wstring>(argv + 1, argv + argc));
 }
 

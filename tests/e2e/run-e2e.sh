@@ -289,6 +289,8 @@ done
 # Unicode set, the rest its own transcript (the same for both sets).
 runner=native codepage=native
 export LC_ALL=C.UTF-8
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp  # where "open" downloads a note
 for set in unicode ansi; do
   transcript=$work/transcript-native-$set.txt
   rm -rf "$work/out" && mkdir -p "$work/out"
@@ -302,6 +304,7 @@ for set in unicode ansi; do
     failures=$((failures + 1))
   }
 done
+unset TMPDIR
 runner=wine
 
 export LC_ALL=en_US.UTF-8
