@@ -227,7 +227,10 @@ def write_config(path, text):
     os.makedirs(folder, exist_ok=True)
     if os.path.exists(path):
         stamp = datetime.datetime.now().strftime("%Y%m%d-%H%M%S")
-        backup = f"{path}.velnor-backup-{stamp}"
+        backup, number = f"{path}.velnor-backup-{stamp}", 1
+        while os.path.exists(backup):  # an earlier backup of the same second stays
+            number += 1
+            backup = f"{path}.velnor-backup-{stamp}-{number}"
         shutil.copy2(path, backup)
         print(f"dc-config: kept the previous configuration as {backup}")
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".doublecmd.xml.")
@@ -251,6 +254,7 @@ def main(arguments):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     action, path, library = arguments
+    path = os.path.realpath(path)  # a linked file is edited where it is
     try:
         root = read_config(path)
     except ET.ParseError as error:
