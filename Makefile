@@ -1,10 +1,10 @@
 # Thin wrapper around the CMake presets. `make demo`, `make test`,
-# `make bench`, `make test-dc` and `make fuzz` install what is missing first
-# (scripts/setup.sh).
+# `make bench`, `make test-dc`, `make fuzz` and `make install` install what
+# is missing first (scripts/setup.sh).
 PRESETS := native win32 win64
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build compile demo test test-dc dist bench fuzz clean
+.PHONY: all setup build compile demo test test-dc dist install uninstall bench fuzz clean
 
 all: build
 
@@ -35,6 +35,18 @@ test: build
 
 dist: build
 	@scripts/dist.sh
+
+# The Linux plugin and velnor_host for the current user, registered in
+# Double Commander with a column set of its own (scripts/install.sh): PREFIX
+# (~/.local/share/velnor), BINDIR (~/.local/bin) and DC_CONFIG_DIR
+# (~/.config/doublecmd) say where.
+install:
+	@scripts/setup.sh install
+	@$(MAKE) --no-print-directory compile PRESETS=native
+	@scripts/install.sh
+
+uninstall:
+	@scripts/install.sh --uninstall
 
 # Benchmarks need the native build, and the 64-bit Windows one for the copies
 # measured under Wine; the machine is shared, so it builds at a lower

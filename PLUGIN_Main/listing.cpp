@@ -6,9 +6,6 @@
 
 namespace {
 
-// A host that never ends its listings cannot make them pile up without bound.
-constexpr std::size_t kMostOpenListings = 4096;
-
 template <typename TChar>
 bool HandOutNext(TListing& listing, TFindDataOf<TChar>& record) {
   TNotesModel& model = *listing.model;
@@ -19,10 +16,20 @@ bool HandOutNext(TListing& listing, TFindDataOf<TChar>& record) {
   return true;
 }
 
-std::uintptr_t Keep(TListings& listings, TListing listing) {
-  if (listings.open.size() >= kMostOpenListings) listings.open.erase(listings.open.begin());
-  std::uintptr_t handle = ++listings.lastHandle;
-  if (handle == static_cast<std::uintptr_t>(-1)) handle = listings.lastHandle = 1;
+// A handle no open listing has: never 0 and never the host's failure value.
+std::uintptr_t FreeHandle(TListings& listings) {
+  constexpr auto kFailureValue = static_cast<std::uintptr_t>(-1);
+  do {
+    if (++listings.lastHandle == kFailureValue) listings.lastHandle = 1;
+  } while (listings.open.contains(listings.lastHandle));
+  return listings.lastHandle;
+}
+
+// Nothing when the most listings are open: a new one fails, and no open one
+// is ever ended to make room.
+std::optional<std::uintptr_t> Keep(TListings& listings, TListing listing) {
+  if (listings.open.size() >= kMostOpenListings) return std::nullopt;
+  std::uintptr_t handle = FreeHandle(listings);
   listings.open[handle] = std::move(listing);
   return handle;
 }

@@ -19,6 +19,11 @@ struct TListing {
   std::size_t next = 0;                // the folder's next entry to hand out
 };
 
+// A host that never ends its listings cannot make them pile up without
+// bound; a host that lists each subfolder from inside its parent's listing
+// keeps one open for each level, and no notes file nests this deep.
+inline constexpr std::size_t kMostOpenListings = 262144;
+
 // The open listings by their handles (never 0, never the host's failure value).
 struct TListings {
   std::map<std::uintptr_t, TListing> open;
@@ -27,7 +32,7 @@ struct TListings {
 
 // Fills `record` with the first entry of the folder at `path` and returns the
 // listing's handle; nothing when there is nothing to list (no notes file, no
-// such folder, or an empty one).
+// such folder, or an empty one), and when kMostOpenListings are open.
 template <typename TChar>
 std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
                                            std::basic_string_view<TChar> path, TFindDataOf<TChar>& record);

@@ -17,6 +17,7 @@
 struct TTextSpan {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
+  bool operator==(const TTextSpan&) const = default;
 };
 
 struct TModelEntry {
@@ -31,6 +32,7 @@ struct TModelEntry {
   TTextSpan url;                         // as stored (UTF-8); notes only
   std::optional<std::uint32_t> lines;    // the lines of a note's text, once counted
   std::vector<std::uint32_t> children;   // a folder's entries, in file order
+  bool operator==(const TModelEntry&) const = default;
 };
 
 inline constexpr std::uint32_t kRootEntry = 0;

@@ -27,9 +27,11 @@
 
 #include <stdlib.h>  // mkdtemp
 
+#include "PLUGIN_Main/notes_model.h"
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "tag_types/text_file.h"
 
 namespace {
 
@@ -468,12 +470,34 @@ void RunTree(const std::vector<std::string>& requests) {
   }
 }
 
+// --- The notes file read in blocks of any size ---
+
+bool SameModels(const TNotesModel& a, const TNotesModel& b) { return a.entries == b.entries && a.texts == b.texts; }
+
+TNotesModel ModelInBlocksOf(const std::string& path, std::size_t blockSize) {
+  TTextFile file;
+  TNotesModel model;
+  if (!OpenTextFile(file, path, blockSize) || !BuildNotesModel(file, model)) Fail("the notes file did not read", path);
+  CloseTextFile(file);
+  return model;
+}
+
+// Where the blocks end changes nothing that is read.
+void CheckBlockSizesAgree(const std::string& path) {
+  TNotesModel whole = ModelInBlocksOf(path, kTextFileBlockSize);
+  for (std::size_t blockSize : {1, 2, 3, 7}) {
+    if (!SameModels(ModelInBlocksOf(path, blockSize), whole))
+      Fail("blocks of " + std::to_string(blockSize) + " bytes read another tree", path);
+  }
+}
+
 void RunInput(const TInput& input) {
   static bool initialised = [] { return FsInit(1, nullptr, nullptr, nullptr) == 0; }();
   (void)initialised;
   CheckNoFileOpen("the previous input", "");
   TWorkspace& workspace = Workspace();
   WriteWholeFile(workspace.notesPath, input.notes);
+  CheckBlockSizesAgree(workspace.notesPath);
   platform::UseAnsiCodePage(input.codePage);
   // A fresh state for each input, so that a saved input replays alike.
   ResetPluginState(workspace.notesPath, u".txt");

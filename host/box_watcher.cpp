@@ -42,19 +42,8 @@ HWND FindOwnMessageBox() {
 
 // Prints the box: its caption, then each line of its text indented.
 void ReportBox(const TBoxWatcher& watcher, HWND box) {
-  std::wstring report = L"[box] " + WindowText(box);
-  HWND owner = ::GetWindow(box, GW_OWNER);
-  if (owner != watcher.expectedOwner) report += L" (not owned by the file manager's window)";
-  std::wstring text = WindowText(::GetDlgItem(box, kMessageTextItem));
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::wstring line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    report += L"\n      " + line;
-    start = end + 1;
-  }
-  PrintLine(report);
+  PrintBox(WindowText(box), WindowText(::GetDlgItem(box, kMessageTextItem)),
+           ::GetWindow(box, GW_OWNER) == watcher.expectedOwner);
 }
 
 void Watch(TBoxWatcher* watcher) {

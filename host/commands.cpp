@@ -2,8 +2,10 @@
 #include "host/commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "host/plugin_calls.h"
 #include "host/text.h"
@@ -14,43 +16,13 @@ constexpr FILETIME kNoDateMarker = {0xFFFFFFFEu, 0xFFFFFFFFu};
 
 // --- Checks that the notes file is released ---
 
-// Why the notes file cannot be taken: opened alone, renamed and renamed back.
-enum class THold { Free = 0, CannotOpenAlone = 1, CannotRename = 2, ProbeFailed = 3 };
-
-THold NotesFileHold(const std::wstring& path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return THold::CannotOpenAlone;
-  ::CloseHandle(file);
-  std::wstring moved = path + L".moved";
-  if (!::MoveFileW(path.c_str(), moved.c_str())) return THold::CannotRename;
-  return ::MoveFileW(moved.c_str(), path.c_str()) ? THold::Free : THold::CannotRename;
-}
-
-// Asks another process whether it can take the notes file.
-THold HoldSeenByAnotherProcess(const std::wstring& path) {
-  wchar_t self[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --probe-free \"" + path + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return THold::ProbeFailed;
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exitCode = static_cast<DWORD>(THold::ProbeFailed);
-  ::GetExitCodeProcess(process.hProcess, &exitCode);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return exitCode <= static_cast<DWORD>(THold::CannotRename) ? static_cast<THold>(exitCode) : THold::ProbeFailed;
-}
-
 const wchar_t* HoldText(THold hold) {
   switch (hold) {
     case THold::Free: return L"not held";
     case THold::CannotOpenAlone: return L"still held (it cannot be opened alone)";
     case THold::CannotRename: return L"still held (it cannot be renamed)";
-    default: return L"not checked (the probe process failed)";
+    case THold::OpenInThisProcess: return L"still held (open in this process)";
+    default: return L"not checked (the check itself failed)";
   }
 }
 
@@ -58,13 +30,13 @@ const wchar_t* HoldText(THold hold) {
 // few times hides no leak; it rides out a moment in which the system itself
 // has not yet let go of the file.
 constexpr int kHoldAttempts = 5;
-constexpr DWORD kHoldRetryMilliseconds = 200;
+constexpr std::chrono::milliseconds kHoldRetry{200};
 
 THold NotesFileHoldSeen(const std::wstring& path, bool inProcess, int attempts) {
   THold hold = THold::Free;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    if (attempt > 0) ::Sleep(kHoldRetryMilliseconds);
-    hold = inProcess ? NotesFileHold(path) : HoldSeenByAnotherProcess(path);
+    if (attempt > 0) std::this_thread::sleep_for(kHoldRetry);
+    hold = NotesFileHold(path, inProcess);
     if (hold == THold::Free) break;
   }
   return hold;
@@ -82,9 +54,11 @@ void CheckNotes(THostSession& session, const wchar_t* after, bool expectFree, bo
 
 // --- Listing ---
 
+// "No date" as the file managers show it: the marker of the Windows hosts,
+// and on Linux, where the marker stops Double Commander 1.0, a date of 0.
 std::wstring DateText(const FILETIME& time) {
-  if (time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime)
-    return L"-";
+  bool marker = time.dwHighDateTime == kNoDateMarker.dwHighDateTime && time.dwLowDateTime == kNoDateMarker.dwLowDateTime;
+  if (marker || (time.dwHighDateTime == 0 && time.dwLowDateTime == 0)) return L"-";
   return DateTimeText(time);
 }
 
@@ -94,8 +68,10 @@ std::wstring EntryLine(const TEntry& entry, const std::wstring& shownName) {
   return std::wstring(entry.folder ? L"D " : L"F ") + size + L" " + DateText(entry.lastWrite) + L" " + shownName;
 }
 
-std::wstring JoinRemote(const std::wstring& folder, const std::wstring& name) {
-  return folder + (!folder.empty() && folder.back() == L'\\' ? L"" : L"\\") + name;
+// Remote paths are shown with the separator the user wrote them with.
+std::wstring JoinRemote(const THostSession& session, const std::wstring& folder, const std::wstring& name) {
+  bool separated = !folder.empty() && folder.back() == session.remoteSeparator;
+  return separated ? folder + name : folder + session.remoteSeparator + name;
 }
 
 // Lists one folder completely, as the file manager does when it opens it.
@@ -151,17 +127,17 @@ bool LeavesItsFolder(const std::wstring& name) {
 void CollectNotes(THostSession& session, const std::wstring& folder, const std::wstring& localFolder,
                   const std::wstring& localRoot, std::vector<TRemoteNote>& notes, int depth = 0) {
   for (const TEntry& entry : ReadFolder(session, folder)) {
-    std::wstring remote = JoinRemote(folder, entry.name);
+    std::wstring remote = JoinRemote(session, folder, entry.name);
     if (LeavesItsFolder(entry.name)) {
       PrintLine(L"refused: " + remote + L" (its name leads out of its folder)");
       session.refusedNames = true;
       continue;
     }
-    std::wstring local = localFolder.empty() ? LocalName(entry.name) : localFolder + L"\\" + LocalName(entry.name);
+    std::wstring local = localFolder.empty() ? LocalName(entry.name) : localFolder + kLocalSeparator + LocalName(entry.name);
     if (!entry.folder) {
       notes.push_back({remote, local});
     } else if (depth < 64) {
-      if (!localRoot.empty()) ::CreateDirectoryW((localRoot + L"\\" + local).c_str(), nullptr);
+      if (!localRoot.empty()) CreateLocalFolder(localRoot + kLocalSeparator + local);
       CollectNotes(session, remote, local, localRoot, notes, depth + 1);
     }
   }
@@ -169,7 +145,7 @@ void CollectNotes(THostSession& session, const std::wstring& folder, const std::
 
 void PrintTree(THostSession& session, const std::wstring& folder, int depth) {
   for (const TEntry& entry : ReadFolder(session, folder)) {
-    std::wstring remote = JoinRemote(folder, entry.name);
+    std::wstring remote = JoinRemote(session, folder, entry.name);
     PrintLine(EntryLine(entry, remote));
     if (entry.folder && depth < 64) PrintTree(session, remote, depth + 1);
   }
@@ -181,8 +157,7 @@ bool AskToOverwrite(const std::wstring& local) {
   std::fprintf(stderr, "%s exists. Overwrite? [y/N] ", Utf8FromWide(local).c_str());
   std::string answer;
   std::getline(std::cin, answer);
-  DWORD mode;
-  if (!::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode)) std::fprintf(stderr, "%s\n", answer.c_str());
+  if (!InputIsInteractive()) std::fprintf(stderr, "%s\n", answer.c_str());
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
@@ -204,7 +179,7 @@ const wchar_t* ResultText(int result) {
 // user (or to --overwrite / --skip), and "overwrite" calls again. It runs
 // within a download operation, which may hold the notes file until its end.
 int DownloadOne(THostSession& session, const std::wstring& remote, const std::wstring& local, bool report) {
-  bool exists = ::GetFileAttributesW(local.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool exists = LocalPathExists(local);
   int result = PluginGetFile(session.api, remote, local, exists ? kCopyExistsSameCase : 0);
   if (result == kFileExists) {
     bool overwrite = session.whenExists == TExistsAnswer::Overwrite ||
@@ -218,19 +193,9 @@ int DownloadOne(THostSession& session, const std::wstring& remote, const std::ws
 }
 
 std::wstring ParentOf(const std::wstring& remote) {
-  std::size_t last = remote.find_last_of(L'\\');
-  return last == std::wstring::npos || last == 0 ? L"\\" : remote.substr(0, last);
-}
-
-// A full local path of at most MAX_PATH - 1 characters: a long note name is
-// cut (never inside a surrogate pair) so that its file can still be written.
-std::wstring FittedLocalPath(const std::wstring& localFolder, const std::wstring& relative) {
-  wchar_t folder[MAX_PATH] = {};
-  DWORD length = ::GetFullPathNameW(localFolder.c_str(), MAX_PATH, folder, nullptr);
-  std::wstring path = (length > 0 && length < MAX_PATH ? std::wstring(folder) : localFolder) + L"\\" + relative;
-  std::size_t limit = MAX_PATH - 1;
-  if (path.size() > limit && (path[limit] & 0xFC00) == 0xDC00) --limit;
-  return path.substr(0, std::min(path.size(), limit));
+  std::size_t last = remote.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return std::wstring(1, kRemoteSeparator);
+  return remote.substr(0, last == 0 ? 1 : last);
 }
 
 }  // namespace
@@ -255,13 +220,13 @@ int GetCommand(THostSession& session, const std::wstring& remote, const std::wst
 
 
 int GetTreeCommand(THostSession& session, const std::wstring& folder, const std::wstring& localFolder) {
-  ::CreateDirectoryW(localFolder.c_str(), nullptr);
+  CreateLocalFolder(localFolder);
   std::vector<TRemoteNote> notes;
   CollectNotes(session, folder, L"", localFolder, notes);
   int copied = 0, failed = 0;
   PluginStatusInfo(session.api, folder, kStatusStart, kOperationGetMultiple);
   for (const TRemoteNote& note : notes) {
-    int result = DownloadOne(session, note.remote, FittedLocalPath(localFolder, note.local), true);
+    int result = DownloadOne(session, note.remote, LocalFilePath(localFolder, note.local), true);
     (result == kFileOk ? copied : failed)++;
   }
   PluginStatusInfo(session.api, folder, kStatusEnd, kOperationGetMultiple);
@@ -280,7 +245,7 @@ int ExecuteCommand(THostSession& session, const std::wstring& remote, const std:
 namespace {
 
 
-std::wstring LastName(const std::wstring& remote) { return remote.substr(remote.find_last_of(L'\\') + 1); }
+std::wstring LastName(const std::wstring& remote) { return remote.substr(remote.find_last_of(L"\\/") + 1); }
 
 }  // namespace
 
@@ -292,20 +257,18 @@ int OpenCommand(THostSession& session, const std::wstring& remote) {
   CheckNotes(session, L"after open", true);
   PrintLine(L"open: " + std::to_wstring(answer) + (answer == kExecuteYourself ? L" (the host opens it)" : L""));
   if (answer != kExecuteYourself) return 0;
-  wchar_t temporary[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temporary);
-  std::wstring folder = std::wstring(temporary) + L"velnor";
-  ::CreateDirectoryW(folder.c_str(), nullptr);
+  TOpenFolder folder = FolderForOpening();
+  CreateLocalFolder(folder.path);
   std::wstring name = LocalName(LastName(remote));
   PluginStatusInfo(session.api, ParentOf(remote), kStatusStart, kOperationGetSingle);
-  int result = PluginGetFile(session.api, remote, folder + L"\\" + name, kCopyOverwrite);
+  int result = PluginGetFile(session.api, remote, folder.path + kLocalSeparator + name, kCopyOverwrite);
   PluginStatusInfo(session.api, ParentOf(remote), kStatusEnd, kOperationGetSingle);
   CheckNotes(session, L"after the download operation", true, false);
   if (result != kFileOk) {
     PrintLine(std::wstring(ResultText(result)) + L": " + remote);
     return 1;
   }
-  PrintLine(L"downloaded to %TEMP%\\velnor\\" + name);
+  PrintLine(L"downloaded to " + folder.shown + kLocalSeparator + name);
   return 0;
 }
 
@@ -334,7 +297,7 @@ void PrintFields(THostSession& session, const std::vector<TFieldInfo>& fields, c
 void PrintTreeFields(THostSession& session, const std::vector<TFieldInfo>& fields, const std::wstring& folder,
                      int depth) {
   for (const TEntry& entry : ReadFolder(session, folder)) {
-    std::wstring remote = JoinRemote(folder, entry.name);
+    std::wstring remote = JoinRemote(session, folder, entry.name);
     PrintFields(session, fields, remote);
     if (entry.folder && depth < 64) PrintTreeFields(session, fields, remote, depth + 1);
   }
@@ -369,4 +332,3 @@ int RootCommand(THostSession& session) {
   return 0;
 }
 
-int ProbeFreeCommand(const std::wstring& path) { return static_cast<int>(NotesFileHold(path)); }

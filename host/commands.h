@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "host/host_system.h"
 #include "host/plugin_api.h"
 
 enum class TExistsAnswer { Ask, Overwrite, Skip };
 
 struct THostSession {
   TPluginApi api;
-  HWND mainWindow = nullptr;      // stands in for the file manager's main window
+  HWND mainWindow = nullptr;      // stands in for the file manager's main window (Windows)
+  wchar_t remoteSeparator = kRemoteSeparator;  // the one the user wrote remote paths with
   TExistsAnswer whenExists = TExistsAnswer::Ask;
   std::wstring notesToCheck;      // when set: the notes file, checked after every operation
   bool checksFailed = false;
@@ -28,8 +30,3 @@ int OpenCommand(THostSession& session, const std::wstring& remote);
 int FieldsCommand(THostSession& session, const std::wstring& remote, bool recursive);
 int ViewCommand(THostSession& session);
 int RootCommand(THostSession& session);
-
-// Run in a child process: 0 when `path` can be opened for writing without
-// sharing and renamed (no one holds it open), 1 when it cannot be opened so,
-// 2 when it cannot be renamed.
-int ProbeFreeCommand(const std::wstring& path);

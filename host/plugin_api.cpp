@@ -6,8 +6,8 @@
 namespace {
 
 template <typename TFunction>
-bool Resolve(HMODULE library, const char* name, TFunction& function, std::string& error) {
-  function = reinterpret_cast<TFunction>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+bool Resolve(TLibrary library, const char* name, TFunction& function, std::string& error) {
+  function = reinterpret_cast<TFunction>(LibraryFunction(library, name));
   if (function == nullptr) error += std::string(error.empty() ? "" : ", ") + name;
   return function != nullptr;
 }
@@ -21,16 +21,16 @@ void VELNOR_CALL LogCallback(int, int, char*) { std::fprintf(stderr, "plugin cal
 
 BOOL VELNOR_CALL RequestCallback(int, int, char*, char*, char*, int) {
   std::fprintf(stderr, "plugin called the request callback\n");
-  return FALSE;
+  return 0;
 }
 
-int VELNOR_CALL ProgressCallbackW(int, WCHAR*, WCHAR*, int) { return 0; }
-void VELNOR_CALL LogCallbackW(int, int, WCHAR*) { LogCallback(0, 0, nullptr); }
-BOOL VELNOR_CALL RequestCallbackW(int, int, WCHAR*, WCHAR*, WCHAR*, int) {
+int VELNOR_CALL ProgressCallbackW(int, TWideChar*, TWideChar*, int) { return 0; }
+void VELNOR_CALL LogCallbackW(int, int, TWideChar*) { LogCallback(0, 0, nullptr); }
+BOOL VELNOR_CALL RequestCallbackW(int, int, TWideChar*, TWideChar*, TWideChar*, int) {
   return RequestCallback(0, 0, nullptr, nullptr, nullptr, 0);
 }
 
-bool ResolveUnicodeSet(HMODULE library, TPluginApi& api) {
+bool ResolveUnicodeSet(TLibrary library, TPluginApi& api) {
   std::string missing;
   bool all = true;
   all &= Resolve(library, "FsInitW", api.FsInitW, missing);
@@ -46,12 +46,9 @@ bool ResolveUnicodeSet(HMODULE library, TPluginApi& api) {
 }  // namespace
 
 bool LoadPlugin(const std::wstring& path, bool ansiOnly, TPluginApi& api, std::string& error) {
-  api.library = ::LoadLibraryW(path.c_str());
-  if (api.library == nullptr) {
-    error = "cannot load the plugin library";
-    return false;
-  }
-  HMODULE library = api.library;
+  api.library = OpenLibrary(path, error);
+  if (api.library == nullptr) return false;
+  TLibrary library = api.library;
   bool all = true;
   all &= Resolve(library, "FsInit", api.FsInit, error);
   all &= Resolve(library, "FsFindFirst", api.FsFindFirst, error);

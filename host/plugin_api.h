@@ -2,14 +2,13 @@
 // points it exports, called the way the file manager calls them.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
 #include "PLUGIN_Types/plugin_types.h"
+#include "host/host_system.h"
 
 struct TPluginApi {
-  HMODULE library = nullptr;
+  TLibrary library = nullptr;
   int(VELNOR_CALL* FsInit)(int, TProgressProc, TLogProc, TRequestProc) = nullptr;
   HANDLE(VELNOR_CALL* FsFindFirst)(char*, TFindData*) = nullptr;
   BOOL(VELNOR_CALL* FsFindNext)(HANDLE, TFindData*) = nullptr;
@@ -23,16 +22,16 @@ struct TPluginApi {
   // Content fields, when the plugin has them.
   int(VELNOR_CALL* FsContentGetValue)(char*, int, int, void*, int, int) = nullptr;
   BOOL(VELNOR_CALL* FsContentGetDefaultView)(char*, char*, char*, char*, int) = nullptr;
-  int(VELNOR_CALL* FsContentGetValueW)(WCHAR*, int, int, void*, int, int) = nullptr;
-  BOOL(VELNOR_CALL* FsContentGetDefaultViewW)(WCHAR*, WCHAR*, WCHAR*, WCHAR*, int) = nullptr;
+  int(VELNOR_CALL* FsContentGetValueW)(TWideChar*, int, int, void*, int, int) = nullptr;
+  BOOL(VELNOR_CALL* FsContentGetDefaultViewW)(TWideChar*, TWideChar*, TWideChar*, TWideChar*, int) = nullptr;
   // The Unicode set, used instead of the ANSI one when the plugin has it all.
   int(VELNOR_CALL* FsInitW)(int, TProgressProcW, TLogProcW, TRequestProcW) = nullptr;
-  HANDLE(VELNOR_CALL* FsFindFirstW)(WCHAR*, TFindDataW*) = nullptr;
+  HANDLE(VELNOR_CALL* FsFindFirstW)(TWideChar*, TFindDataW*) = nullptr;
   BOOL(VELNOR_CALL* FsFindNextW)(HANDLE, TFindDataW*) = nullptr;
-  int(VELNOR_CALL* FsGetFileW)(WCHAR*, WCHAR*, int, TRemoteInfo*) = nullptr;
-  int(VELNOR_CALL* FsExecuteFileW)(HWND, WCHAR*, WCHAR*) = nullptr;
-  void(VELNOR_CALL* FsStatusInfoW)(WCHAR*, int, int) = nullptr;
-  BOOL(VELNOR_CALL* FsDeleteFileW)(WCHAR*) = nullptr;
+  int(VELNOR_CALL* FsGetFileW)(TWideChar*, TWideChar*, int, TRemoteInfo*) = nullptr;
+  int(VELNOR_CALL* FsExecuteFileW)(HWND, TWideChar*, TWideChar*) = nullptr;
+  void(VELNOR_CALL* FsStatusInfoW)(TWideChar*, int, int) = nullptr;
+  BOOL(VELNOR_CALL* FsDeleteFileW)(TWideChar*) = nullptr;
   bool unicode = false;
 };
 

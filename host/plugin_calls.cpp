@@ -4,6 +4,7 @@
 
 #include "host/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 
@@ -16,18 +17,28 @@ TEntry EntryFrom(const TFindData& record) {
 
 TEntry EntryFrom(const TFindDataW& record) {
   return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, record.ftLastWriteTime,
-          record.cFileName};
+          WideFromPlugin(record.cFileName)};
 }
 
-// A writable copy, as the entry points take non-const strings.
-std::wstring Copy(const std::wstring& text) { return text; }
+// A writable copy in UTF-16, as the Unicode entry points take non-const strings.
+std::basic_string<TWideChar> Copy(const std::wstring& text) { return PluginWide(text); }
+
+// A remote path as the file manager passes it: with its own separator.
+std::wstring ForPlugin(std::wstring remote) {
+  std::replace_if(remote.begin(), remote.end(), [](wchar_t unit) { return unit == L'/' || unit == L'\\'; },
+                  kRemoteSeparator);
+  return remote;
+}
+
+constexpr int kTextCapacity = static_cast<int>(kFileNameCapacity);  // the host's usual buffers
 
 }  // namespace
 
-HANDLE PluginFindFirst(const TPluginApi& api, const std::wstring& path, TEntry& entry) {
+HANDLE PluginFindFirst(const TPluginApi& api, const std::wstring& remotePath, TEntry& entry) {
+  std::wstring path = ForPlugin(remotePath);
   if (api.unicode) {
     TFindDataW record{};
-    std::wstring widePath = Copy(path);
+    std::basic_string<TWideChar> widePath = Copy(path);
     HANDLE listing = api.FsFindFirstW(widePath.data(), &record);
     if (listing != kNoListing) entry = EntryFrom(record);
     return listing;
@@ -42,30 +53,32 @@ HANDLE PluginFindFirst(const TPluginApi& api, const std::wstring& path, TEntry& 
 bool PluginFindNext(const TPluginApi& api, HANDLE listing, TEntry& entry) {
   if (api.unicode) {
     TFindDataW record{};
-    if (api.FsFindNextW(listing, &record) == FALSE) return false;
+    if (api.FsFindNextW(listing, &record) == kNoMoreEntries) return false;
     entry = EntryFrom(record);
     return true;
   }
   TFindData record{};
-  if (api.FsFindNext(listing, &record) == FALSE) return false;
+  if (api.FsFindNext(listing, &record) == kNoMoreEntries) return false;
   entry = EntryFrom(record);
   return true;
 }
 
 void PluginFindClose(const TPluginApi& api, HANDLE listing) { api.FsFindClose(listing); }
 
-int PluginGetFile(const TPluginApi& api, const std::wstring& remote, const std::wstring& local, int flags) {
+int PluginGetFile(const TPluginApi& api, const std::wstring& remotePath, const std::wstring& local, int flags) {
+  std::wstring remote = ForPlugin(remotePath);
   if (api.unicode) {
-    std::wstring wideRemote = Copy(remote), wideLocal = Copy(local);
+    std::basic_string<TWideChar> wideRemote = Copy(remote), wideLocal = Copy(local);
     return api.FsGetFileW(wideRemote.data(), wideLocal.data(), flags, nullptr);
   }
   std::string ansiRemote = AnsiFromWide(remote), ansiLocal = AnsiFromWide(local);
   return api.FsGetFile(ansiRemote.data(), ansiLocal.data(), flags, nullptr);
 }
 
-void PluginStatusInfo(const TPluginApi& api, const std::wstring& remoteFolder, int startOrEnd, int operation) {
+void PluginStatusInfo(const TPluginApi& api, const std::wstring& remotePath, int startOrEnd, int operation) {
+  std::wstring remoteFolder = ForPlugin(remotePath);
   if (api.unicode) {
-    std::wstring wideFolder = Copy(remoteFolder);
+    std::basic_string<TWideChar> wideFolder = Copy(remoteFolder);
     api.FsStatusInfoW(wideFolder.data(), startOrEnd, operation);
     return;
   }
@@ -73,9 +86,10 @@ void PluginStatusInfo(const TPluginApi& api, const std::wstring& remoteFolder, i
   api.FsStatusInfo(ansiFolder.data(), startOrEnd, operation);
 }
 
-int PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remote, const std::wstring& verb) {
+int PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& remotePath, const std::wstring& verb) {
+  std::wstring remote = ForPlugin(remotePath);
   if (api.unicode) {
-    std::wstring wideRemote = Copy(remote), wideVerb = Copy(verb);
+    std::basic_string<TWideChar> wideRemote = Copy(remote), wideVerb = Copy(verb);
     return api.FsExecuteFileW(owner, wideRemote.data(), wideVerb.data());
   }
   std::string ansiRemote = AnsiFromWide(remote), ansiVerb = AnsiFromWide(verb);
@@ -85,8 +99,8 @@ int PluginExecuteFile(const TPluginApi& api, HWND owner, const std::wstring& rem
 std::vector<TFieldInfo> PluginFields(const TPluginApi& api) {
   std::vector<TFieldInfo> fields;
   for (int index = 0;; ++index) {
-    char name[MAX_PATH] = {}, units[MAX_PATH] = {};
-    int type = api.FsContentGetSupportedField(index, name, units, MAX_PATH);
+    char name[kTextCapacity] = {}, units[kTextCapacity] = {};
+    int type = api.FsContentGetSupportedField(index, name, units, kTextCapacity);
     if (type == 0) break;
     fields.push_back({WideFromAnsi(name), type});
   }
@@ -103,7 +117,7 @@ std::wstring ValueText(int type, const unsigned char* value) {
     case kNumeric32: return std::to_wstring(*reinterpret_cast<const std::int32_t*>(value));
     case kDateTime: return DateTimeText(*reinterpret_cast<const FILETIME*>(value));
     case kText: return WideFromAnsi(reinterpret_cast<const char*>(value));
-    case kWideText: return reinterpret_cast<const wchar_t*>(value);
+    case kWideText: return WideFromPlugin(reinterpret_cast<const TWideChar*>(value));
   }
   return L"";
 }
@@ -111,11 +125,12 @@ std::wstring ValueText(int type, const unsigned char* value) {
 }  // namespace
 
 // Asked as the file manager asks for a column: a buffer of its usual size.
-TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remote, int index) {
+TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remotePath, int index) {
+  std::wstring remote = ForPlugin(remotePath);
   alignas(8) unsigned char value[1024] = {};
   int result;
   if (api.FsContentGetValueW) {
-    std::wstring wideRemote = Copy(remote);
+    std::basic_string<TWideChar> wideRemote = Copy(remote);
     result = api.FsContentGetValueW(wideRemote.data(), index, 0, value, sizeof value, 0);
   } else if (api.FsContentGetValue) {
     std::string ansiRemote = AnsiFromWide(remote);
@@ -129,9 +144,9 @@ TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remote, 
 std::vector<std::wstring> PluginDefaultView(const TPluginApi& api) {
   constexpr int kSize = 1024;
   if (api.FsContentGetDefaultViewW) {
-    wchar_t parts[4][kSize] = {};
+    TWideChar parts[4][kSize] = {};
     if (!api.FsContentGetDefaultViewW(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
-    return {parts[0], parts[1], parts[2], parts[3]};
+    return {WideFromPlugin(parts[0]), WideFromPlugin(parts[1]), WideFromPlugin(parts[2]), WideFromPlugin(parts[3])};
   }
   char parts[4][kSize] = {};
   if (!api.FsContentGetDefaultView || !api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize))
@@ -141,7 +156,7 @@ std::vector<std::wstring> PluginDefaultView(const TPluginApi& api) {
 
 // The root name has no Unicode twin.
 std::wstring PluginDefaultRootName(const TPluginApi& api) {
-  char name[MAX_PATH] = {};
+  char name[kTextCapacity] = {};
   api.FsGetDefRootName(name, sizeof name);
   return WideFromAnsi(name);
 }

@@ -1,5 +1,7 @@
-// The plugin's entry points with UTF-16 names and paths, converted to and
-// from the ANSI code page for the ANSI entry points.
+// The plugin's entry points with wide names and paths, converted to UTF-16
+// for the Unicode entry points and to the ANSI code page for the ANSI ones.
+// Remote paths may be written with "/" or "\"; the plugin gets them with the
+// separator of the file manager of the system.
 #pragma once
 
 #include <cstdint>

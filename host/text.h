@@ -1,21 +1,30 @@
-// Text forms the host program deals in: UTF-16 inside, ANSI for the plugin's
-// ANSI entry points, UTF-8 on the terminal.
+// Text forms the host program deals in: wide text inside (UTF-16 on Windows,
+// UTF-32 on Linux), the plugin's own forms at its entry points (UTF-16 for
+// the Unicode set, the ANSI code page for the ANSI one, host_system.h), and
+// UTF-8 on the terminal.
 #pragma once
-
-#include <windows.h>
 
 #include <string>
 #include <string_view>
 
+#include "platform/host_types.h"
+
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
-std::string AnsiFromWide(std::wstring_view wide);
-std::wstring WideFromAnsi(std::string_view ansi);
+
+// Wide text as the plugin's Unicode entry points take and give it (UTF-16).
+std::basic_string<TWideChar> PluginWide(std::wstring_view wide);
+std::wstring WideFromPlugin(const TWideChar* text);
 
 // Writes UTF-8 text to standard output as it is (no line-end translation);
 // safe to call from the message box watcher and the main thread alike.
 void Print(std::string_view utf8);
 void PrintLine(const std::wstring& wide);
+
+// A message box as the run reports it: "[box] CAPTION", then each line of
+// its text indented; a box that the stand-in for the file manager's main
+// window does not own says so.
+void PrintBox(const std::wstring& caption, const std::wstring& text, bool ownedByMainWindow);
 
 // A FILETIME as "YYYY-MM-DD HH:MM:SS" in UTC; "?" when it is none.
 std::wstring DateTimeText(const FILETIME& time);

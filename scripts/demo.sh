@@ -17,6 +17,13 @@ cat >"$work/session.sh" <<'SESSION'
 set -e
 run() { echo; echo "\$ velnor_host VELNOR_WFX.wfx64 $*"; /usr/lib/wine/wine64 velnor_host.exe VELNOR_WFX.wfx64 "$@"; }
 wineserver -p
+# The first start creates the Wine prefix and says so at length: its
+# messages are shown only when it fails.
+if ! /usr/lib/wine/wine64 cmd /c exit >wine-start.log 2>&1; then
+  echo "Wine did not start:"
+  cat wine-start.log
+  exit 1
+fi
 run ls -R '\'
 run get '\Work\Shopping.txt' Shopping.txt
 echo "--- Shopping.txt:"; cat Shopping.txt | tr -d '\r'

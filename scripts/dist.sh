@@ -23,8 +23,8 @@ cmake -E tar tf "$zip"
 name=velnor-wfx-$version-linux-x86_64
 stage=build/dist/$name
 rm -rf "$stage" && mkdir -p "$stage"
-cp build/native/VELNOR_WFX.wfx dist-files/linux/* "$stage/"
-strip --strip-unneeded "$stage/VELNOR_WFX.wfx"  # users need no symbols of ours
+cp build/native/VELNOR_WFX.wfx build/native/velnor_host dist-files/linux/* "$stage/"
+strip --strip-unneeded "$stage/VELNOR_WFX.wfx" "$stage/velnor_host"  # users need no symbols of ours
 tarball=$PWD/dist/$name.tar.gz
 tar -C build/dist --owner=0 --group=0 --sort=name -czf "$tarball" "$name"
 echo "dist: $tarball"

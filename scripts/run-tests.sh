@@ -2,8 +2,10 @@
 # Runs every test of a built tree: the native unit tests (with the tests of
 # the Linux plugin library), the saved fuzz inputs, the same unit tests as a
 # Windows program under Wine in three ANSI code pages, the end-to-end tests of
-# the built plugin through velnor_host, and the static checks of both plugin
-# DLLs and of the Linux library. Exits non-zero when anything fails.
+# the built plugins through velnor_host (under Wine and natively), the static
+# checks of both plugin DLLs, make install and make uninstall into a temporary
+# home, and the static check of the Linux library. Exits non-zero when
+# anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -55,6 +57,10 @@ scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${windo
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${windows_exports[@]}"
 record $? "win64 DLL check"
+
+step "make install and make uninstall into a temporary home"
+tests/install/run-install-test.sh
+record $? "install test"
 
 step "static check of the Linux plugin library"
 scripts/check-so.sh build/native/VELNOR_WFX.wfx "${linux_exports[@]}"

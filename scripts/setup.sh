@@ -10,6 +10,9 @@
 #                           xclip, ImageMagick and fonts for CJK names
 #   scripts/setup.sh fuzz   what `make fuzz` needs: clang with libFuzzer and
 #                           the sanitizer runtimes
+#   scripts/setup.sh install  what `make install` needs: the native build and
+#                           python3 (its XML library edits Double Commander's
+#                           configuration)
 set -euo pipefail
 
 native=(cmake make g++ googletest libgtest-dev)
@@ -18,14 +21,15 @@ case "${1:-}" in
     packages=(
       "${native[@]}"
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-      wine64 xvfb xauth locales
+      wine64 xvfb xauth locales python3
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;
-  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk) ;;
+  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk python3) ;;
+  install) packages=("${native[@]}" python3) ;;
   fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
   *)
-    echo "usage: scripts/setup.sh [bench|dc|fuzz]" >&2
+    echo "usage: scripts/setup.sh [bench|dc|fuzz|install]" >&2
     exit 2
     ;;
 esac

@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kLineBreakMark = '\x02';
 constexpr std::string_view kUnsafeInFileNames = ":/\\><*?|\"";
+// Indentation before a title: a name starts with its first visible character.
+constexpr std::string_view kBlanks = " \t";
 
 template <typename TChar>
 using TText = std::basic_string<TChar>;
@@ -129,7 +131,8 @@ std::string_view FirstFilledLine(std::string_view stored) {
   for (std::size_t from = 0; from < stored.size();) {
     std::size_t end = std::min(stored.find(kLineBreakMark, from), stored.size());
     std::string_view line = stored.substr(from, end - from);
-    if (line.find_first_not_of(' ') != std::string_view::npos) return line;
+    std::size_t firstVisible = line.find_first_not_of(kBlanks);
+    if (firstVisible != std::string_view::npos) return line.substr(firstVisible);
     from = end + 1;
   }
   return {};

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-// The first line of stored text that holds anything but spaces; empty when
-// no line does.
+// The first line of stored text that holds anything but spaces and tabs,
+// without its leading spaces and tabs; empty when no line does.
 std::string_view FirstFilledLine(std::string_view stored);
 
 // The lines of a note's stored text; 0 for an empty text.
 std::uint32_t CountLines(std::string_view stored);
 
-// What an entry is named by: the first filled line of its NAME, as stored
-// (UTF-8); of a very long line, as much as any shown name can hold, cut
-// between characters. Only the first kTitleWindow bytes of the NAME are
+// What an entry is named by: the first filled line of its NAME from its first
+// visible character, as stored (UTF-8); of a very long line, as much as any
+// shown name can hold, cut between characters. Only the first kTitleWindow bytes of the NAME are
 // looked at: a reader may keep no more.
 inline constexpr std::size_t kTitleWindow = 2048;
 std::string_view TitleOf(std::string_view storedName);

@@ -3,12 +3,21 @@
 // with it. A line that stands whole in the block and holds no stray CR is
 // handed out in place; any other is put together. Only the part of a line a
 // reader keeps is looked at for CRs.
+//
+// Each ReadLine ends by making sure an unread byte is in the block, if any is
+// left: end of file is then known without reading. Blocks are read into two
+// buffers in turn, so the block that the line just handed out points into is
+// kept whole while that read fills the other.
 #include "tag_types/text_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace {
+
+std::atomic<std::size_t> chosenBlockSize{0};
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
@@ -29,10 +38,16 @@ void EndAtEndOfText(TTextFile& file) {
   file.exhausted = true;
 }
 
-// Makes sure an unread byte is in the block; false when none is left.
+bool NothingLeftToRead(const TTextFile& file) {
+  return file.exhausted || file.failed || file.handle == platform::kNoFile;
+}
+
+// Makes sure an unread byte is in the block; false when none is left. The
+// block read before stays whole as `previous`.
 bool FillBlock(TTextFile& file) {
   if (file.next < file.filled) return true;
-  if (file.exhausted || file.failed || file.handle == platform::kNoFile) return false;
+  if (NothingLeftToRead(file)) return false;
+  std::swap(file.block, file.previous);
   std::ptrdiff_t count = platform::ReadFileBlock(file.handle, file.block.data(), file.block.size());
   file.blockOffset += file.filled;
   file.next = 0;
@@ -103,26 +118,38 @@ bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
 
 }  // namespace
 
+std::size_t TextBlockSize() {
+  std::size_t chosen = chosenBlockSize;
+  return chosen > 0 ? chosen : kTextFileBlockSize;
+}
+
+void SetTextBlockSize(std::size_t size) { chosenBlockSize = size; }
+
 bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
   CloseTextFile(file);
   platform::TFileHandle handle = platform::Release(platform::OpenFileForReading(path));
   if (handle == platform::kNoFile) return false;
-  ReadTextThrough(file, handle, blockSize);
+  bool read = ReadTextThrough(file, handle, blockSize);
   file.ownsHandle = true;
-  return true;
+  return read;
 }
 
 bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize) {
   CloseTextFile(file);
+  if (blockSize == 0) blockSize = TextBlockSize();
   file.handle = handle;
   file.block.resize(blockSize);
-  return platform::SeekFile(handle, 0);
+  file.previous.resize(blockSize);
+  if (!platform::SeekFile(handle, 0)) file.failed = true;
+  FillBlock(file);
+  return !file.failed;
 }
 
 void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t offset) {
   CloseTextFile(file);
   file.filled = bytes.size();
   file.block = std::move(bytes);
+  file.previous.clear();
   file.blockOffset = file.lineOffset = offset;
   file.exhausted = true;
   EndAtEndOfText(file);
@@ -139,8 +166,9 @@ bool IsTextFileOpen(const TTextFile& file) { return file.handle != platform::kNo
 
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.lineOffset = TextPosition(file);
-  if (FillBlock(file) && TakeLineInPlace(file, line, limit)) return true;
-  return AssembleLine(file, line, limit);
+  bool read = (FillBlock(file) && TakeLineInPlace(file, line, limit)) || AssembleLine(file, line, limit);
+  FillBlock(file);  // into the other buffer: `line` stays whole
+  return read;
 }
 
 bool ReadLine(TTextFile& file, std::string& line) {
@@ -150,6 +178,6 @@ bool ReadLine(TTextFile& file, std::string& line) {
   return read;
 }
 
-bool AtEndOfFile(TTextFile& file) { return !FillBlock(file); }
+bool AtEndOfFile(const TTextFile& file) { return file.next >= file.filled && NothingLeftToRead(file); }
 
 std::uint64_t TextPosition(const TTextFile& file) { return file.blockOffset + file.next; }

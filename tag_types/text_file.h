@@ -4,6 +4,10 @@
 // Line rules: a line ends at LF or CR LF; any other CR is dropped; a byte
 // 0x1A ends the line and the text (nothing behind it is ever read); there is
 // no length limit; reading at the end yields an empty line.
+//
+// A line handed out in place points into a block. Only ReadLine reads a new
+// block, and it reads it into the other of two, so that the line it hands
+// out stays whole until the next ReadLine, whatever is asked in between.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,7 @@ struct TTextFile {
   platform::TFileHandle handle = platform::kNoFile;
   bool ownsHandle = false;         // closed by CloseTextFile
   std::vector<char> block;         // the last block read, or the bytes in memory
+  std::vector<char> previous;      // the block before it, which the line in hand may point into
   std::size_t next = 0;            // first unread byte of `block`
   std::size_t filled = 0;          // bytes of `block` that hold text
   std::uint64_t blockOffset = 0;   // where `block` starts in the file
@@ -29,12 +34,19 @@ struct TTextFile {
 
 inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
 
+// The size of the blocks every reader of the notes file takes:
+// kTextFileBlockSize, unless a test chooses a small one to put every seam of
+// a file somewhere. 0 restores the default.
+std::size_t TextBlockSize();
+void SetTextBlockSize(std::size_t size);
+
 // Opens the file at `path` (UTF-8), closing `file` first if it is open, to be
-// read in blocks of `blockSize` bytes. False when the file cannot be opened.
-bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize = kTextFileBlockSize);
+// read in blocks of `blockSize` bytes (0: TextBlockSize()). False when the
+// file cannot be opened or its first block cannot be read.
+bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize = 0);
 
 // Reads through a handle that stays open afterwards, from its first byte.
-bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize = kTextFileBlockSize);
+bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize = 0);
 
 // Reads lines out of `bytes`, which stood at `offset` in the file.
 void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t offset);
@@ -44,16 +56,17 @@ void CloseTextFile(TTextFile& file);
 
 bool IsTextFileOpen(const TTextFile& file);
 
-// Reads the next line. The view stays valid until the next read; of a line
-// longer than `limit`, it holds the first `limit` bytes. False only when a
-// read fails (the line is then empty); at the end the line is empty and the
-// result true.
+// Reads the next line. The view stays valid until the next ReadLine, and
+// only ReadLine reads the file; of a line longer than `limit`, it holds the
+// first `limit` bytes. False only when a read fails (the line is then
+// empty); at the end the line is empty and the result true. A read that fails
+// after the line was taken whole shows as the end of the file, and `failed`.
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit = std::string_view::npos);
 bool ReadLine(TTextFile& file, std::string& line);
 
 // True when no byte remains (the text ends at its first 0x1A) or a read has
-// failed. Consumes nothing.
-bool AtEndOfFile(TTextFile& file);
+// failed. Reads nothing: what is left is known since the last read.
+bool AtEndOfFile(const TTextFile& file);
 
 // Where the next unread byte stands in the file.
 std::uint64_t TextPosition(const TTextFile& file);

@@ -3,9 +3,12 @@
 // trailing separator from inside its parent's listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
+#include "PLUGIN_Main/listing.h"
+#include "platform/platform.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
@@ -137,6 +140,67 @@ TEST(Listing, NestedListingsGiveTheWholeTree) {
                         "\\One\\Two\\Three\\c", "\\One\\Two\\Three\\c (2)", "\\One\\Two\\d", "\\One\\Two (2)",
                         "\\One\\e", "\\f", "\\Four", "\\Four\\g", "\\h"}));
   EXPECT_FALSE(FilesLeftOpen());
+}
+
+// A host that lists each subfolder from inside its parent's listing keeps a
+// listing open for every level: 10,000 levels, each with a note, give every
+// note. The listings are kept on a stack of their own, not in recursion.
+TEST(Listing, TenThousandLevelsListedInsideEachOther) {
+  constexpr int kLevels = 10000;
+  std::string entries;
+  for (int level = 0; level < kLevels; ++level) entries += FolderEntry("F", 2 * level + 1) + NoteEntry("n", 2 * level + 2);
+  for (int level = 0; level < kLevels; ++level) entries += kFolderEnd;
+  TPluginNotes notes(NotesFile(entries));
+  struct TOpenListing {
+    HANDLE handle;
+    std::string folder;  // ends in a separator
+  };
+  std::vector<TOpenListing> open;
+  std::size_t notesSeen = 0, mostOpen = 0;
+  TFindData record;
+  auto enter = [&](std::string folder) {
+    HANDLE handle = FsFindFirst(folder.data(), &record);
+    if (handle == kNoListing) return false;
+    open.push_back({handle, folder});
+    mostOpen = std::max(mostOpen, open.size());
+    return true;
+  };
+  bool filled = enter("\\");
+  while (!open.empty()) {
+    if (!filled) {
+      FsFindClose(open.back().handle);
+      open.pop_back();
+    } else if (record.dwFileAttributes & kDirectoryAttribute) {
+      if (enter(open.back().folder + record.cFileName + "\\")) continue;
+    } else {
+      ++notesSeen;
+    }
+    filled = !open.empty() && FsFindNext(open.back().handle, &record) == kEntryFilled;
+  }
+  EXPECT_EQ(notesSeen, static_cast<std::size_t>(kLevels));
+  EXPECT_EQ(mostOpen, static_cast<std::size_t>(kLevels) + 1);  // the root and every level
+}
+
+// At the most listings a host may keep open, a new one fails as an empty
+// folder does, and every open one goes on.
+TEST(Listing, ListingsBeyondTheMostFailAndEndNoOther) {
+  TPluginNotes notes(kExampleNotes);
+  std::vector<HANDLE> open;
+  TFindData record;
+  char root[] = "\\";
+  for (std::size_t count = 0; count < kMostOpenListings; ++count) {
+    open.push_back(FsFindFirst(root, &record));
+    ASSERT_NE(open.back(), kNoListing) << count;
+  }
+  platform::SetLastErrorCode(0);
+  EXPECT_EQ(FsFindFirst(root, &record), kNoListing);
+  EXPECT_EQ(platform::LastErrorCode(), kErrorNoMoreFiles);
+  for (HANDLE handle : {open.front(), open.back()}) {
+    ASSERT_EQ(FsFindNext(handle, &record), kEntryFilled);
+    EXPECT_STREQ(record.cFileName, "Call the bank");
+  }
+  for (HANDLE handle : open) FsFindClose(handle);
+  EXPECT_NE(FsFindFirst(root, &record), kNoListing);
 }
 
 // Two listings, started through both sets and stepped in turn through either,

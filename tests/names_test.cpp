@@ -19,7 +19,9 @@ TEST(Names, FirstFilledLineAndLineCount) {
   const std::tuple<std::string, std::string, std::uint32_t> cases[] = {
       {"Shopping\x02\x02milk", "Shopping", 2},
       {"\x02\x02Second\x02\x02third", "Second", 3},
-      {"   \x02\x02 real", " real", 2},     // a line of spaces holds nothing
+      {"   \x02\x02 real", "real", 2},      // a line of spaces holds nothing
+      {"\t \x02\x02\t\t real one ", "real one ", 2},  // nor one of tabs; leading blanks go, trailing stay
+      {"  Title\x02\x02  body", "Title", 2},
       {"\x02\x02\x02\x02", "", 3},          // line breaks only
       {"a\x02" "b", "a", 1},                // a lone U+0002 is no line break...
       {"a\x02\x02\x02" "b", "a", 2},        // ...nor is the third of three
@@ -56,6 +58,8 @@ std::string Entries(const std::vector<TNamed>& entries) {
 const TNameCase kNameCases[] = {
     {"empty first line", {{"\x02\x02Second", false, 1}}, {"Second"}, {}},
     {"blank first line", {{"  \x02\x02\x02\x02Real", false, 1}}, {"Real"}, {}},
+    {"leading blanks", {{"       Title", false, 1}, {" \tnet users", true, 2}, {"\t\x02\x02 \tTitle", false, 3}},
+     {"Title", "net users", "Title (2)"}, {}},
     {"line breaks only", {{"\x02\x02", false, 7}, {"", true, 8}}, {"Note 7", "Folder 8"}, {}},
     {"quotes and controls", {{"Say \"hi\"\tnow\x01", false, 1}}, {"Say _hi__now_"}, {}},
     {"separators", {{"a:b/c\\d>e<f*g?h|i", false, 1}, {"x/y", true, 2}}, {"a_b_c_d_e_f_g_h_i", "x_y"}, {}},

@@ -107,10 +107,7 @@ wait_until_gone() {
 
 # --- A fresh configuration with the plugin registered ---
 
-mkdir -p "$work/plugin" "$work/tree-plugin" "$work/config" "$work/home" "$work/local" "$work/out" \
-  "$work/tree" "$work/tmp"
-cp "$library" "$work/plugin/VELNOR_WFX.wfx"
-printf '[main]\nnotes=%s\n' "$notes" >"$work/plugin/VELNOR_WFX.ini"
+mkdir -p "$work/tree-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp"
 cp "$library" "$work/tree-plugin/VELNOR_WFX.wfx"
 printf '[main]\nnotes=%s\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
 cat >"$work/config/doublecmd.xml" <<EOF
@@ -119,10 +116,6 @@ cat >"$work/config/doublecmd.xml" <<EOF
   <Plugins>
     <WfxPlugins>
       <WfxPlugin Enabled="True">
-        <Name>Velnor</Name>
-        <Path>$work/plugin/VELNOR_WFX.wfx</Path>
-      </WfxPlugin>
-      <WfxPlugin Enabled="True">
         <Name>Velnor tree</Name>
         <Path>$work/tree-plugin/VELNOR_WFX.wfx</Path>
       </WfxPlugin>
@@ -130,6 +123,12 @@ cat >"$work/config/doublecmd.xml" <<EOF
   </Plugins>
 </doublecmd>
 EOF
+# "Velnor" is installed into this configuration as `make install` installs
+# it: the plugin and its column set.
+step "make install into the fresh configuration"
+HOME=$work/home PREFIX=$work/plugin BINDIR=$work/bin DC_CONFIG_DIR=$work/config scripts/install.sh \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the installation failed"; }
+printf '[main]\nnotes=%s\n' "$notes" >"$work/plugin/VELNOR_WFX.ini"
 # Xvfb alone has no desktop to open a text file with: Enter on a .txt
 # file opens it in Double Commander's own editor.
 cat >"$work/config/extassoc.xml" <<EOF
@@ -164,7 +163,7 @@ export DISPLAY=:$(cat "$work/display")
 # whatever HOME says; --config-dir points it at the fresh one. The copies it
 # downloads to open or view a note go under TMPDIR.
 step "start Double Commander"
-HOME=$work/home TMPDIR=$work/tmp LANG=C.UTF-8 doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
+HOME=$work/home TMPDIR=$work/tmp LANG=C.UTF-8 TZ=UTC doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
   >"$work/doublecmd.log" 2>&1 &
 dc_pid=$!
 window=$(wait_for_window '^Double Commander' 60) || fail "no main window within 60 s"
@@ -416,4 +415,36 @@ xdotool key Return
 wait_until_gone '^Wait' 10 || fail "the question about the temporary copy did not close"
 back_to_panel
 
+# Double Commander 1.0 keeps a column set per tab and does not switch to a
+# file system's own set by itself: it offers the set first in the menu of the
+# column headers, in the panels of that file system only. Chosen there, the
+# installed set shows the note's fields; "Copy all shown columns" (Mark menu)
+# copies what the panel shows of the entry under the cursor.
+step 'the column set "Velnor" in the panel of the plugin'
+open_virtual_root
+open_plugin Velnor plugin
+open_entry "wfx://Velnor/Work"
+open_entry "wfx://Velnor/Work/Ideas"
+select_entry "wfx://Velnor/Work/Ideas/Plugin for notes.txt"
+wanted_columns=$(printf 'Plugin for notes\ttxt\t04/05/11 10:40:00 AM\thttps://example.org/ideas\t4\t3')
+shown=
+for try in $(seq 5); do
+  xdotool mousemove --window "$window" 100 183 click 3  # the header of the left panel
+  sleep 0.5
+  xdotool key Down Return
+  back_to_panel
+  sleep 0.3
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers alt+m
+  sleep 0.3
+  xdotool key Up Up Return  # "Copy all shown columns", second from the end
+  sleep 0.3
+  shown=$(xclip -selection clipboard -o 2>/dev/null || true)
+  [ "$shown" = "$wanted_columns" ] && break
+done
+shot 11-velnor-columns
+[ "$shown" = "$wanted_columns" ] || fail "the panel shows \"$shown\", not the columns \"$wanted_columns\""
+echo "columns: $shown"
+
 echo "run-dc: passed (screenshots in build/dc/)"
+

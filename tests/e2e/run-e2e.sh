@@ -3,9 +3,13 @@
 # the way the file manager loads it, in the ANSI code pages 1252, 1251 and
 # 932, through its Unicode entry points (as Unicode hosts call it) and through
 # its ANSI ones (--ansi). Every run's output goes into a transcript per code
-# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. A
-# last session, in code page 1252 through both sets, meets the settings as a
-# user does (transcript-settings-1252.txt). Run it under one X display
+# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. The
+# same runs, natively, drive the Linux library with the Linux velnor_host:
+# their shared parts (what every system answers alike) must equal those of
+# the run in code page 1252 through the Unicode set, the rest
+# tests/e2e/expected/transcript-native.txt, through both sets. A last
+# session, in code page 1252 through both sets, meets the settings as a
+# Windows user does (transcript-settings-1252.txt). Run it under one X display
 # (xvfb-run) so that message boxes are real; velnor_host answers them.
 # Set UPDATE_EXPECTED=1 to rewrite the expected transcripts instead.
 set -uo pipefail
@@ -18,14 +22,21 @@ source scripts/wine-env.sh
 export TZ=UTC
 
 rm -rf "$work"
-mkdir -p "$work/plugin" "$work/notes"
+mkdir -p "$work/plugin" "$work/native-plugin" "$work/notes"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe "$work/plugin/"
+cp build/native/VELNOR_WFX.wfx "$work/native-plugin/"
+native_host=$root/build/native/velnor_host
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# A path as velnor_host's check opens it: in the long form when the plain
-# one is too long for Windows.
+# Sessions run under Wine (runner=wine: the 64-bit DLL and velnor_host.exe)
+# or natively (runner=native: the Linux library and the Linux velnor_host).
+runner=wine
+
+# A path as velnor_host's check opens it: under Wine in the long form when
+# the plain one is too long for Windows.
 check_path() {
   local path
+  if [ "$runner" = native ]; then printf '%s' "$1"; return; fi
   path=$(windows_path "$1")
   if [ ${#path} -ge 260 ]; then printf '\\\\?\\%s' "$path"; else printf '%s' "$path"; fi
 }
@@ -35,7 +46,11 @@ use_notes() {
   fixture=$1 name=$2
   notes=$work/notes/$name.adr
   cp "$fixture" "$notes"
-  printf '[main]\r\nnotes=%s\r\n' "$(windows_path "$notes")" >"$work/plugin/VELNOR_WFX.ini"
+  if [ "$runner" = native ]; then
+    printf '[main]\nnotes=%s\n' "$notes" >"$work/native-plugin/VELNOR_WFX.ini"
+  else
+    printf '[main]\r\nnotes=%s\r\n' "$(windows_path "$notes")" >"$work/plugin/VELNOR_WFX.ini"
+  fi
 }
 
 # One velnor_host run: the command line and its output go to the transcript.
@@ -49,7 +64,11 @@ host() {
   [ -n "${host_env:-}" ] && options+=(--env "$host_env")
   [ -n "$notes" ] && options+=(--check-notes "$(check_path "$notes")")
   while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
-  (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
+  if [ "$runner" = native ]; then
+    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@")
+  else
+    (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
+  fi
   local code=$?
   [ $code -eq 0 ] || echo "(exit $code)"
 }
@@ -64,7 +83,10 @@ unchanged() {
   cmp -s "$1" "$notes" && echo "notes file unchanged" || echo "NOTES FILE CHANGED: $notes"
 }
 
-example_session() {
+# The parts of a run whose output is the same on every system and, through
+# the Unicode entry points, in every code page: listings of the example, the
+# "file exists" protocol, message boxes, content fields.
+example_shared() {
   use_notes examples/example.adr example
   host root
   host view
@@ -72,39 +94,47 @@ example_session() {
   host ls '\Work'
   host ls '\Work\'
   host ls '\Nowhere'
-  host get '\Work\Shopping.txt' 'out\Shopping.txt'
+  host get '\Work\Shopping.txt' 'out/Shopping.txt'
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
   echo old >"$work/out/Shopping.txt"
-  host --skip get '\Work\Shopping.txt' 'out\Shopping.txt'
-  echo n | host get '\Work\Shopping.txt' 'out\Shopping.txt'
+  host --skip get '\Work\Shopping.txt' 'out/Shopping.txt'
+  echo n | host get '\Work\Shopping.txt' 'out/Shopping.txt'
   cat "$work/out/Shopping.txt"
-  echo y | host get '\Work\Shopping.txt' 'out\Shopping.txt'
+  echo y | host get '\Work\Shopping.txt' 'out/Shopping.txt'
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt overwritten as expected"
-  host get '\Work\Nothing.txt' 'out\Nothing.txt'
-  host get -R '\' 'out\example'
-  sums out/example
-  host get '\メモ\会議の予定.txt' 'out\cjk.txt'
-  od -An -tx1 "$work/out/cjk.txt" 2>/dev/null || echo "(no out\cjk.txt)"
+  host get '\Work\Nothing.txt' 'out/Nothing.txt'
   host props '\Work\Shopping.txt'
-  host open '\Work\Shopping.txt'
   host open '\Work'
   host props '\Work\Ideas'
   host fields -R '\'
   host fields '\'
   host fields '\Nowhere'
+}
+
+# The parts that depend on the system: the bytes of copied notes (their
+# code page), the names the file system allows, the temporary folder.
+example_local() {
+  host get -R '\' 'out/example'
+  sums out/example
+  host get '\メモ\会議の予定.txt' 'out/cjk.txt'
+  od -An -tx1 "$work/out/cjk.txt" 2>/dev/null || echo "(no out/cjk.txt)"
+  host open '\Work\Shopping.txt'
   unchanged examples/example.adr
 }
 
-edge_session() {
+edge_shared() {
   use_notes tests/e2e/fixtures/edge.adr edge
-  host ls -R '\'
-  host --skip get -R '\' 'out\edge'
-  sums out/edge
   host props '\Times_ 9_10\Twin (2).txt'
   host props '\Plans.txt'
   host ls '\Ы\ソ'
-  host get '\Ы\ソ\In ソ.txt' 'out\so.txt'
-  od -An -tx1 "$work/out/so.txt" 2>/dev/null || echo "(no out\so.txt)"
+}
+
+edge_local() {
+  host ls -R '\'
+  host --skip get -R '\' 'out/edge'
+  sums out/edge
+  host get '\Ы\ソ\In ソ.txt' 'out/so.txt'
+  od -An -tx1 "$work/out/so.txt" 2>/dev/null || echo "(no out/so.txt)"
   host fields -R '\'
   unchanged tests/e2e/fixtures/edge.adr
 }
@@ -112,10 +142,28 @@ edge_session() {
 sample_session() {
   use_notes tests/data/notes-cjk.adr sample
   host ls -R '\' | tee "$work/sample-listing-$set-$codepage.txt"
-  host --skip get -R '\' 'out\sample'
+  host --skip get -R '\' 'out/sample'
   sums out/sample
   host fields -R '\'
   unchanged tests/data/notes-cjk.adr
+}
+
+# One run over every fixture. The output of the shared parts goes to the file
+# $1 as well; all output goes to standard output, but for a native run the
+# shared parts, which must equal those of the run under Wine instead.
+sessions() {
+  local shared=$1 part
+  : >"$shared"
+  for part in example_shared example_local edge_shared edge_local sample_session; do
+    "$part" >"$work/part.txt" 2>&1
+    case $part in
+      *_shared)
+        cat "$work/part.txt" >>"$shared"
+        [ "$runner" = native ] || cat "$work/part.txt"
+        ;;
+      *) cat "$work/part.txt" ;;
+    esac
+  done
 }
 
 # Settings written as users write them. A notes file in folders named in
@@ -230,10 +278,34 @@ for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
     transcript=$work/transcript-$codepage-$set.txt
     rm -rf "$work/out" && mkdir -p "$work/out"
     echo "e2e: code page $codepage ($LC_ALL), $set entry points"
-    { example_session; edge_session; sample_session; } >"$transcript" 2>&1
+    sessions "$work/shared-$codepage-$set.txt" >"$transcript" 2>&1
     compare_transcript "$transcript" "code page $codepage, $set entry points"
   done
 done
+
+# Natively: the Linux library through the Linux velnor_host, in the
+# character set of the locale (UTF-8), through both sets of entry points:
+# the shared parts must equal those under Wine in code page 1252 through the
+# Unicode set, the rest its own transcript (the same for both sets).
+runner=native codepage=native
+export LC_ALL=C.UTF-8
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp  # where "open" downloads a note
+for set in unicode ansi; do
+  transcript=$work/transcript-native-$set.txt
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  echo "e2e: natively, $set entry points"
+  sessions "$work/shared-native-$set.txt" >"$transcript" 2>&1
+  cp "$transcript" "$work/transcript-native.txt"
+  compare_transcript "$work/transcript-native.txt" "natively, $set entry points"
+  cmp -s "$work/shared-1252-unicode.txt" "$work/shared-native-$set.txt" || {
+    diff -u "$work/shared-1252-unicode.txt" "$work/shared-native-$set.txt" | head -n 60
+    echo "e2e: natively, $set entry points: the shared parts differ from those under Wine"
+    failures=$((failures + 1))
+  }
+done
+unset TMPDIR
+runner=wine
 
 export LC_ALL=en_US.UTF-8
 transcript=$work/transcript-settings-1252.txt

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# `make install` and `make uninstall` into a temporary home whose Double
+# Commander configuration is tests/install/doublecmd.xml (what Double
+# Commander 1.0 writes, with a comment, a column set and a plugin of the
+# user's own): installed twice, the configuration must hold the plugin and
+# its column set once, with every other setting as it was, and the second
+# run must change nothing; uninstalled, it must be the file it was. An open
+# Double Commander stops both; DC_CONFIG_DIR names another configuration.
+# Needs the native build. Exits non-zero when a check fails.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+fixture=$root/tests/install/doublecmd.xml
+work=$(mktemp -d /tmp/velnor-install.XXXXXX)
+fake_dc=
+trap '[ -n "$fake_dc" ] && kill "$fake_dc" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+check() {
+  if [ "$1" = ok ]; then echo "install test: $2"; else echo "install test: FAILED: $2" >&2; failures=$((failures + 1)); fi
+}
+verdict() { "$@" >/dev/null 2>&1 && echo ok || echo failed; }
+
+home=$work/home
+config=$home/.config/doublecmd/doublecmd.xml
+prefix=$home/.local/share/velnor
+mkdir -p "$(dirname "$config")"
+cp "$fixture" "$config"
+unset XDG_CONFIG_HOME PREFIX BINDIR DC_CONFIG_DIR
+run_make() { env -u MAKEFLAGS -u MAKELEVEL HOME="$home" PATH="$home/.local/bin:$PATH" make --no-print-directory -s -C "$root" "$@"; }
+
+# What the configuration holds of the plugin: its WfxPlugin entries and
+# column sets, and the file with both taken out (canonical XML).
+inspect() {
+  python3 - "$1" "$2" <<'PY'
+import sys, xml.etree.ElementTree as ET
+path, library = sys.argv[1], sys.argv[2]
+root = ET.parse(path).getroot()
+plugins = root.find("Plugins/WfxPlugins")
+ours = [p for p in plugins.findall("WfxPlugin") if p.findtext("Name") == "Velnor"]
+print("plugins", len(ours), *[p.findtext("Path") == library and p.get("Enabled") == "True" for p in ours])
+sets = root.find("ColumnsSets")
+velnor = [s for s in sets.findall("ColumnsSet") if s.findtext("FileSystem") == "Velnor"]
+print("sets", len(velnor), *[s.findtext("Name") for s in velnor])
+for columns_set in velnor:
+    print("titles", *[c.findtext("Title") for c in columns_set.iter("Column")])
+    print("contents", *[c.findtext("FuncString") for c in columns_set.iter("Column")])
+print("general", *[s.findtext("Name") for s in sets.findall("ColumnsSet") if s.findtext("FileSystem") == "<General>"])
+PY
+}
+without_ours() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+parser = ET.XMLParser(target=ET.TreeBuilder(insert_comments=True))
+parser.feed(open(sys.argv[1], "rb").read())
+root = parser.close()
+for parent, tag, test in (("Plugins/WfxPlugins", "WfxPlugin", lambda e: e.findtext("Name") == "Velnor"),
+                          ("ColumnsSets", "ColumnsSet", lambda e: e.findtext("FileSystem") == "Velnor")):
+    for element in [e for e in root.find(parent).findall(tag) if test(e)]:
+        root.find(parent).remove(element)
+print(ET.canonicalize(ET.tostring(root, encoding="unicode"), strip_text=True))
+PY
+}
+
+wanted_titles="titles Name Ext Created URL ID Lines"
+wanted_contents="contents [DC().GETFILENAMENOEXT{}] [DC().GETFILEEXT{}] [Plugin(FS).Created{}] [Plugin(FS).URL{}] [Plugin(FS).ID{}] [Plugin(FS).Lines{}]"
+
+# --- Installed twice ---
+run_make install >"$work/install-1.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "make install"
+inspect "$config" "$prefix/VELNOR_WFX.wfx" >"$work/inspected"
+check "$(verdict grep -qx 'plugins 1 True' "$work/inspected")" "the plugin is registered once, with the installed library"
+check "$(verdict grep -qx 'sets 1 Velnor' "$work/inspected")" "one column set for the Velnor file system"
+check "$(verdict grep -qxF "$wanted_titles" "$work/inspected")" "its columns: Name, Ext, Created, URL, ID, Lines"
+check "$(verdict grep -qxF "$wanted_contents" "$work/inspected")" "its contents: the plugin's fields"
+check "$(verdict cmp <(without_ours "$config") <(without_ours "$fixture"))" "every other setting as it was"
+backups=("$config".velnor-backup-*)
+check "$([ ${#backups[@]} -eq 1 ] && cmp -s "${backups[0]}" "$fixture" && echo ok)" "the previous file kept as a backup"
+check "$(verdict test "$(readlink "$home/.local/bin/velnor_host")" = "$prefix/velnor_host")" "velnor_host linked into ~/.local/bin"
+printf '[main]\nnotes=%s\n' "$root/examples/example.adr" >"$prefix/VELNOR_WFX.ini"
+check "$(verdict grep -qx 'F          2 2011-04-04 11:47:11 Shopping.txt' \
+  <(TZ=UTC "$home/.local/bin/velnor_host" "$prefix/VELNOR_WFX.wfx" ls /Work))" \
+  "the installed velnor_host lists the notes named in the installed settings file"
+
+cp "$config" "$work/after-first"
+run_make install >"$work/install-2.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "make install again"
+check "$(verdict cmp "$config" "$work/after-first")" "the second install leaves the configuration as the first left it"
+backups=("$config".velnor-backup-*)
+check "$([ ${#backups[@]} -eq 1 ] && echo ok)" "and makes no second backup"
+check "$(verdict grep -q "notes=$root/examples/example.adr" "$prefix/VELNOR_WFX.ini")" "and keeps the user's settings file"
+
+# --- A Double Commander with this configuration is open ---
+cp /bin/sleep "$work/doublecmd"
+"$work/doublecmd" 60 &
+fake_dc=$!
+run_make uninstall >"$work/refused.log" 2>&1
+check "$([ $? -ne 0 ] && grep -q 'Double Commander is running' "$work/refused.log" && echo ok)" \
+  "make uninstall refuses while Double Commander runs"
+check "$(verdict cmp "$config" "$work/after-first")" "and leaves the configuration alone"
+kill "$fake_dc"
+wait "$fake_dc" 2>/dev/null
+fake_dc=
+
+# --- Uninstalled ---
+run_make uninstall >"$work/uninstall.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "make uninstall"
+check "$(verdict cmp "$config" "$fixture")" "the configuration is the file it was before the install"
+check "$([ ! -e "$home/.local/bin/velnor_host" ] && [ ! -e "$prefix/VELNOR_WFX.wfx" ] && [ ! -e "$prefix/velnor_host" ] && echo ok)" \
+  "the library, velnor_host and its link are gone"
+check "$([ -f "$prefix/VELNOR_WFX.ini" ] && grep -q 'kept your settings file' "$work/uninstall.log" && echo ok)" \
+  "the edited settings file stays, and the run says so"
+
+# --- Another configuration folder, with an older registration by hand and no column sets ---
+other=$work/other-config
+mkdir -p "$other"
+cat >"$other/doublecmd.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<doublecmd>
+  <Plugins>
+    <WfxPlugins>
+      <WfxPlugin Enabled="True">
+        <Name>Velnor</Name>
+        <Path>/home/you/Downloads/VELNOR_WFX.wfx</Path>
+      </WfxPlugin>
+    </WfxPlugins>
+  </Plugins>
+</doublecmd>
+EOF
+DC_CONFIG_DIR=$other run_make install >"$work/install-other.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "make install DC_CONFIG_DIR=..."
+inspect "$other/doublecmd.xml" "$prefix/VELNOR_WFX.wfx" >"$work/inspected"
+check "$(verdict grep -qx 'plugins 1 True' "$work/inspected")" "the registration by hand now names the installed library"
+check "$(verdict grep -qxF "$wanted_titles" "$work/inspected")" "the column set is there"
+check "$(verdict grep -qx 'general Default' "$work/inspected")" "beside Double Commander's own default column set"
+check "$(verdict cmp "$config" "$fixture")" "the default configuration is not touched"
+echo
+[ $failures -eq 0 ] && echo "install test: passed" || { echo "install test: $failures check(s) failed"; exit 1; }
