@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 #include "tag_types/host_form.h"
@@ -79,7 +80,9 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 
 // --- The local file ---
 
-// The note as a file holds it: its text, and its date.
+// The note as a file holds it: its text, and its date. (What else of the
+// note's record a file is to hold goes here, and is written by
+// WriteNoteFile.)
 struct TNoteToWrite {
   std::uint32_t created = 0;  // a Unix time; 0 for a note without a date
   TStoredText text;           // the stored text, read in pieces
@@ -194,8 +197,10 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 }
 
 // The notes file stays open while the local file is written: its sharing
-// then keeps a download from ever writing over the notes file itself. A
-// place that no longer holds its note has the tree read afresh, once.
+// then keeps a download from ever writing over the notes file itself. The
+// note's text is read from its place in pieces, once to plan the file and
+// once to write it, and never held whole. A place that no longer holds its
+// note has the tree read afresh, once.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
                          std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
@@ -209,12 +214,12 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     std::optional<std::u16string> target = LocalTarget(localName);
     if (!target) return kFileWriteError;
     platform::TFile notes = TakeNotesFile(source);
-    TOperaNoteEntry record;
-    TPlace place = ReadNoteAt(notes.handle, *model, *note, record);
-    if (place == TPlace::Unreadable) return kFileReadError;
-    if (place == TPlace::Changed) continue;
-    TProgressCount progress{report, 2 * static_cast<std::uint64_t>(record.NAME.size())};
-    TNoteToWrite toWrite{record.CREATED, StoredTextIn(record.NAME)};
+    TNoteAtPlace place;
+    TPlace found = ReadNoteFieldsAt(notes.handle, *model, *note, place);
+    if (found == TPlace::Unreadable) return kFileReadError;
+    if (found == TPlace::Changed) continue;
+    TProgressCount progress{report, 2 * model->entries[*note].length};
+    TNoteToWrite toWrite{place.record.CREATED, NoteTextAt(place)};
     TFileResult result =
         Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
     GiveBackNotesFile(source, std::move(notes));

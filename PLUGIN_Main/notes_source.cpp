@@ -35,29 +35,6 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
   return model;
 }
 
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteDir& folder) {
-  return line == kFolderLine && ReadFolderRecord(text, line, folder);
-}
-
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteEntry& note) {
-  return line == kNoteLine && ReadNoteRecord(text, line, note);
-}
-
-// The record at an entry's place, when the place still holds that entry: an
-// entry of its kind with its ID and its title.
-template <typename TRecord>
-TPlace ReadRecordAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t at, TRecord& record) {
-  const TModelEntry& entry = model.entries[at];
-  std::vector<char> bytes;
-  if (!ReadPlace(file, entry.offset, entry.length, bytes)) return TPlace::Unreadable;
-  TTextFile text;
-  ReadTextFromMemory(text, std::move(bytes), entry.offset);
-  std::string_view line;
-  bool holds = ReadLine(text, line) && ReadRecord(text, line, record) && record.ID == entry.id &&
-               TitleOf(record.NAME) == TextOf(model, entry.title);
-  return holds ? TPlace::Holds : TPlace::Changed;
-}
-
 }  // namespace
 
 std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
@@ -109,15 +86,6 @@ bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t l
   }
   bytes.resize(filled);
   return true;
-}
-
-TPlace ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TOperaNoteEntry& record) {
-  if (file == platform::kNoFile) return TPlace::Unreadable;
-  TPlace place = ReadRecordAt(file, model, note, record);
-  std::uint32_t parent = model.entries[note].parent;
-  TOperaNoteDir folder;
-  if (place == TPlace::Holds && parent != kRootEntry) place = ReadRecordAt(file, model, parent, folder);
-  return place;
 }
 
 void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }

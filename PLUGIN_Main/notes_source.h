@@ -12,7 +12,6 @@
 
 #include "PLUGIN_Main/notes_model.h"
 #include "platform/platform.h"
-#include "tag_types/records.h"
 
 struct TNotesSource {
   std::string path;                        // the notes file, in UTF-8
@@ -44,19 +43,6 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file);
 // The bytes of the file from `offset` on, `length` of them; fewer when the
 // file ends first. False when a read fails.
 bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes);
-
-// What an entry's place in the notes file holds now.
-enum class TPlace {
-  Holds,       // the entry the model says
-  Changed,     // something else: the file changed, keeping its size and times
-  Unreadable,  // nothing: a read failed
-};
-
-// Reads the note at its place in `file` into `record`. It holds it when the
-// place holds a note with its ID and title and its folder's place holds its
-// folder: a change of the notes file cannot make one note's name give
-// another's text.
-TPlace ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TOperaNoteEntry& record);
 
 // A download operation starts or ends; the notes file is released at the
 // end of the last one.

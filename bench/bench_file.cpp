@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Main/shown_entries.h"
@@ -57,9 +58,9 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
 
 // What a download through the ANSI entry points writes for the entry at its place.
 bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t entry, std::string& body) {
-  TOperaNoteEntry note;
-  return ReadNoteAt(notes, model, entry, note) == TPlace::Holds &&
-         WriteNoteText<char>(note.NAME, [&](std::string_view piece) {
+  TNoteAtPlace place;
+  return ReadNoteFieldsAt(notes, model, entry, place) == TPlace::Holds &&
+         WriteNoteText<char>(NoteTextAt(place), [&](std::string_view piece) {
            body += piece;
            return true;
          });

@@ -174,13 +174,19 @@ TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize) {
 }
 
 template <typename TChar>
-bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
-  TStoredText stored = StoredTextIn(storedText);
+bool WriteNoteText(const TStoredText& stored, const TTextSink& write) {
   std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
   return plan && WriteNoteText(*plan, stored, write);
 }
 
+template <typename TChar>
+bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
+  return WriteNoteText<TChar>(StoredTextIn(storedText), write);
+}
+
 template std::optional<TTextPlan> PlanNoteText<char>(const TStoredText&);
 template std::optional<TTextPlan> PlanNoteText<char16_t>(const TStoredText&);
+template bool WriteNoteText<char>(const TStoredText&, const TTextSink&);
+template bool WriteNoteText<char16_t>(const TStoredText&, const TTextSink&);
 template bool WriteNoteText<char>(std::string_view, const TTextSink&);
 template bool WriteNoteText<char16_t>(std::string_view, const TTextSink&);

@@ -47,6 +47,8 @@ bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TText
 inline constexpr std::size_t kStoredPieceSize = 64 * 1024;
 TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize = kStoredPieceSize);
 
-// Both passes over text in memory.
+// Both passes, over text in memory or read in pieces.
+template <typename TChar>
+bool WriteNoteText(const TStoredText& stored, const TTextSink& write);
 template <typename TChar>
 bool WriteNoteText(std::string_view storedText, const TTextSink& write);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/platform.h"
+#include "tag_types/text_file.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
@@ -395,12 +396,16 @@ int ExpectedAfterFault(platform::TFault step, bool thrown) {
 // written and put in place), by a failed call and by an exception: the host
 // gets the step's result, no file stays open, no temporary file is left,
 // and an old file keeps its bytes. Within a download operation too, where
-// the notes file is held from one download to the next.
+// the notes file is held from one download to the next; and with blocks of
+// the notes file small enough that the note is read in many of them.
 TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
   using platform::TFault;
   TPluginNotes notes(NotesFile("#NOTE\n\tID=1\n\tNAME=Заметка\x02\x02" + std::string(150 * 1024, 'x') +
                                "\n\tCREATED=1301917631\n\n"));
-  for (bool inOperation : {false, true}) {
+  const std::pair<std::size_t, bool> runs[] = {{0, false}, {0, true}, {16 * 1024, false}, {16 * 1024, true}};
+  for (const auto& [blockSize, inOperation] : runs) {
+    SetTextBlockSize(blockSize);
+    UseNotesFile(notes.file.path);
     if (inOperation) StartDownloadOperation();
     for (bool unicode : {false, true}) {
       std::optional<TEntries> root = unicode ? ListFolderW("\\") : ListFolder("\\");
@@ -412,6 +417,7 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
           for (bool overwrite : {false, true}) {
             for (std::size_t callsBefore = 0;; ++callsBefore) {
               std::string what = "step " + std::to_string(static_cast<int>(step)) + (throws ? ", thrown" : "") +
+                                 ", blocks of " + std::to_string(blockSize) +
                                  (overwrite ? ", overwrite" : "") + (unicode ? ", Unicode" : ", ANSI") +
                                  (inOperation ? ", in an operation" : "") + ", after " +
                                  std::to_string(callsBefore) + " calls";
@@ -431,13 +437,14 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
               }
               EXPECT_EQ(ResultName(result), ResultName(ExpectedAfterFault(step, throws))) << what;
               EXPECT_EQ(folder.Contents(), before) << what;
-              ASSERT_LT(callsBefore, 100u) << what;
+              ASSERT_LT(callsBefore, 1000u) << what;
             }
           }
         }
       }
     }
     if (inOperation) EndDownloadOperation();
+    SetTextBlockSize(0);
   }
 }
 

@@ -31,6 +31,7 @@ TEST(Names, FirstFilledLineAndLineCount) {
   for (const auto& [stored, first, lines] : cases) {
     EXPECT_EQ(FirstFilledLine(stored), first) << stored;
     EXPECT_EQ(CountLines(stored), lines) << stored;
+    for (std::size_t pieceSize : {1, 2, 3}) EXPECT_EQ(CountLines(StoredTextIn(stored, pieceSize)), lines) << stored;
   }
 }
 
