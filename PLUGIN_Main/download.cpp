@@ -80,12 +80,12 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 
 // --- The local file ---
 
-// The note as a file holds it: its text, and its date. (What else of the
-// note's record a file is to hold goes here, and is written by
-// WriteNoteFile.)
+// The note as its file is made from it: its record (for the file's date and
+// whatever else of it a file is to hold), and its stored text, read in
+// pieces.
 struct TNoteToWrite {
-  std::uint32_t created = 0;  // a Unix time; 0 for a note without a date
-  TStoredText text;           // the stored text, read in pieces
+  const TOperaNoteEntry& record;
+  TStoredText text;
 };
 
 // The file being written, and whether it replaces one.
@@ -146,8 +146,9 @@ struct TGatheredWrites {
   }
 };
 
-// Everything the file holds goes through here, in the order it holds it.
-bool WriteNoteFile(const TTextPlan& plan, const TStoredText& stored, TGatheredWrites& writes) {
+// Everything the file holds goes through here, in the order it holds it:
+// the note's text, in the planned form.
+bool WriteNoteFile(const TNoteToWrite&, const TTextPlan& plan, const TStoredText& stored, TGatheredWrites& writes) {
   return WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
 }
 
@@ -177,9 +178,10 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
   TGatheredWrites writes{file, {}, 0, false};
-  if (!WriteNoteFile(*plan, stored, writes)) return WritingFailure(progress, writes);
+  if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
-  if (note.created != 0 && !platform::SetModifiedTime(file, note.created)) return kFileWriteError;
+  std::uint32_t created = note.record.CREATED;
+  if (created != 0 && !platform::SetModifiedTime(file, created)) return kFileWriteError;
   if (!Report(progress, 100)) return kFileUserAbort;
   bool flush = local.replaces && space == platform::TSpace::NotOffered;
   if ((flush && !platform::FlushFile(file)) || !platform::CloseWrittenFile(local.out.file)) return kFileWriteError;
@@ -219,7 +221,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     if (found == TPlace::Unreadable) return kFileReadError;
     if (found == TPlace::Changed) continue;
     TProgressCount progress{report, 2 * model->entries[*note].length};
-    TNoteToWrite toWrite{place.record.CREATED, NoteTextAt(place)};
+    TNoteToWrite toWrite{place.record, NoteTextAt(place)};
     TFileResult result =
         Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
     GiveBackNotesFile(source, std::move(notes));
