@@ -339,6 +339,10 @@ std::string GoalNotSlower(const TResults& results) {
   std::string text = "- None of the " + std::to_string(compared) +
                      " rows of the last recorded run slower now by more than noise (over " +
                      Fixed(kNoiseFactor, 1) + "× its time, real and CPU alike): ";
+  if (!results.recordedMachine.empty() && results.recordedMachine != results.machine) {
+    text += "(the last recorded run was measured on another machine, " + results.recordedMachine +
+            ": the comparison tells the machines apart as much as the code) ";
+  }
   return text + (slower.empty() ? "**holds**\n" : "**missed** by\n" + slower);
 }
 
@@ -390,6 +394,17 @@ const char* const kCopiesMethod =
     "flush where the file system reserves room; ext4 and tmpfs do).";
 
 }  // namespace
+
+std::string RecordedMachine(const std::string& resultsPath) {
+  constexpr std::string_view kMeasured = "Measured ";
+  std::ifstream in(resultsPath);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t on = line.find(" on ");
+    if (line.starts_with(kMeasured) && on != std::string::npos && line.ends_with('.'))
+      return line.substr(on + 4, line.size() - on - 5);
+  }
+  return "";
+}
 
 bool IsCopiesFile(const TBenchFile& file) {
   return file.manifest.bytes >= 10'000'000 && file.manifest.bytes < 100'000'000;

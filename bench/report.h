@@ -32,6 +32,10 @@ struct TRecordedTime {
 using TRecordedTimes = std::map<std::string, TRecordedTime>;
 TRecordedTimes ReadRecordedTimes(const std::string& resultsPath);
 
+// The machine an earlier results file was measured on, as its first lines
+// name it; "" when they do not.
+std::string RecordedMachine(const std::string& resultsPath);
+
 // The copies of the big folder's 1000 notes on one host and storage.
 struct TCopyRow {
   std::string host;     // "Linux, natively" or "Wine"
@@ -50,6 +54,7 @@ struct TResults {
   std::vector<TExportMeasures> exports;  // by file, in the order of `files`
   std::vector<TBigNoteFile> bigNotes;
   TRecordedTimes recorded;               // the last recorded run, if any
+  std::string recordedMachine;           // the machine it ran on
   std::string copiesFile;                // the label of the file the copies are measured on
   std::vector<TCopyRow> copies;
 };

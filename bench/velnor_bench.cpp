@@ -322,7 +322,10 @@ int main(int argc, char** argv) {
   results.machine = MachineDescription();
   results.date = Today();
   results.files = &files;
-  if (!settings.previousPath.empty()) results.recorded = ReadRecordedTimes(settings.previousPath);
+  if (!settings.previousPath.empty()) {
+    results.recorded = ReadRecordedTimes(settings.previousPath);
+    results.recordedMachine = RecordedMachine(settings.previousPath);
+  }
   ReleasePreparation();
   results.rows = MeasurePeaks(files, settings.workDir);
   for (const std::string& path : settings.bigNotePaths) {
