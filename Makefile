@@ -48,11 +48,12 @@ install:
 uninstall:
 	@scripts/install.sh --uninstall
 
-# Benchmarks need the native build only; the machine is shared, so it builds
-# at a lower priority. Writes bench/results.md and bench/results.png.
+# Benchmarks need the native build, and the 64-bit Windows one for the copies
+# measured under Wine; the machine is shared, so it builds at a lower
+# priority. Writes bench/results.md and bench/results.png.
 bench:
 	@scripts/setup.sh bench
-	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS=native
+	@nice -n 10 $(MAKE) --no-print-directory compile PRESETS="native win64"
 	@scripts/run-bench.sh
 
 # The Linux plugin in Double Commander on a virtual display of its own;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "PLUGIN_Main/find_data.h"
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
 #include "tag_types/names.h"
 #include "tag_types/host_form.h"
@@ -49,15 +50,17 @@ int WriteCreated(const TModelEntry& entry, void* value, int size) {
 }
 
 // A note's lines are counted when first asked for, in its text read at its
-// place: the model keeps no note texts. Nothing when the place no longer
-// holds the note.
+// place in pieces: the model keeps no note texts, and the count none either.
+// Nothing when the place no longer holds the note.
 std::optional<std::uint32_t> LinesOf(TNotesSource& source, TNotesModel& model, std::uint32_t note) {
   TModelEntry& entry = model.entries[note];
   if (!entry.lines) {
-    platform::TFileHandle file = UseNotesFile(source);
-    std::optional<TOperaNoteEntry> read = ReadNoteAt(file, model, note);
-    DoneWithNotes(source, file);
-    if (read) entry.lines = CountLines(read->NAME);
+    platform::TFile file = TakeNotesFile(source);
+    TNoteAtPlace place;
+    if (ReadNoteFieldsAt(file.handle, model, note, place) == TPlace::Holds) {
+      if (std::optional<std::uint32_t> lines = CountLines(NoteTextAt(place))) entry.lines = lines;
+    }
+    GiveBackNotesFile(source, std::move(file));
   }
   return entry.lines;
 }

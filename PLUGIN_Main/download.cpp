@@ -1,9 +1,12 @@
 // Note download: find the note in the model, read its entry at its place,
-// and write its text to a local file.
+// and write its text to a local file, telling the host how far it is.
 #include "PLUGIN_Main/download.h"
 
+#include <algorithm>
 #include <optional>
+#include <type_traits>
 
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 #include "tag_types/host_form.h"
@@ -21,65 +24,170 @@ bool DownloadsNotes(int operation) {
          operation == kOperationGetMultipleInThread || operation == kOperationSearchText;
 }
 
-// --- The local file ---
+// --- The local file's name ---
 
-template <typename TChar>
-std::size_t CharactersIn(std::basic_string_view<TChar> text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += THostForm<TChar>::CharacterAt(text, at)) ++count;
-  return count;
-}
-
-// The local file to write, in UTF-16; nothing for a name too long for the
-// host, or one that names a device.
+// The local file to write, in UTF-16; nothing for a path longer than the
+// system takes (through the ANSI entry points: than the host's buffers
+// hold), one without a file name, or one that names a device.
 template <typename TChar>
 std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localName) {
-  if (CharactersIn(localName) > kLocalNameLimit) return std::nullopt;
+  const platform::TFileNameRules& rules = platform::FileNameRules();
+  if (std::is_same_v<TChar, char> && localName.size() > rules.ansiPathLimit) return std::nullopt;
   std::u16string path = THostForm<TChar>::ToUtf16(localName);
-  std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(u"\\/:") + 1);
-  if (platform::FileNameRules().reservesDeviceNames && IsDeviceName(fileName)) return std::nullopt;
+  std::size_t length = rules.unicodeLimitInUtf8 ? EncodeUtf8(path).size() : path.size();
+  if (length > rules.unicodePathLimit) return std::nullopt;
+  bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
+  std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
+  if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return std::nullopt;
   return path;
 }
 
-// The note's text into `file`, then its date. Pieces are gathered into
-// writes of a block or more: a short note is one write.
-template <typename TChar>
-bool WriteNote(const TOperaNoteEntry& note, platform::TFileHandle file) {
-  constexpr std::size_t kWriteBlock = 64 * 1024;
-  std::string pending;
-  auto flush = [&] {
-    bool written = platform::WriteFileBlock(file, pending.data(), pending.size());
-    pending.clear();
-    return written;
-  };
-  auto gather = [&](std::string_view piece) {
-    pending.append(piece);
-    return pending.size() < kWriteBlock || flush();
-  };
-  return WriteNoteText<TChar>(note.NAME, gather) && flush() &&
-         (note.CREATED == 0 || platform::SetModifiedTime(file, note.CREATED));
+// --- Progress ---
+
+// How far a download has come. The note's stored text is read twice (to
+// plan the file, then to write it), and each byte read counts.
+struct TProgressCount {
+  const TProgress& report;
+  std::uint64_t total = 0;  // the bytes of both readings
+  std::uint64_t done = 0;
+  int shown = 0;
+  bool stopped = false;     // the host asked to stop
+};
+
+// A note within a block of this size is told at 0 and 100 % only.
+constexpr std::uint64_t kProgressBlock = 256 * 1024;
+
+bool Report(TProgressCount& progress, int percent) {
+  if (!progress.stopped && progress.report && !progress.report(percent)) progress.stopped = true;
+  return !progress.stopped;
 }
 
-// A new file is written in place. A file that is there already is replaced
-// only with the host's leave, and only when it is a regular file: the note
-// is written beside it first and moved over it when it is complete and on
-// the disk, so that it holds its old bytes or all of the new ones.
-template <typename TChar>
-TFileResult WriteLocalFile(const TOperaNoteEntry& note, const std::u16string& target, int copyFlags) {
-  std::u16string written = target;
-  platform::TFileHandle file = platform::CreateNewFile(target);
-  bool replace = file == platform::kNoFile;
-  if (replace) {
-    if (platform::PathKindAt(target) != platform::TPathKind::RegularFile) return kFileFailed;
-    if ((copyFlags & kCopyOverwrite) == 0) return kFileExists;
-    file = platform::CreateFileBeside(target, written);
-    if (file == platform::kNoFile) return kFileFailed;
+bool Advance(TProgressCount& progress, std::size_t bytes) {
+  progress.done += bytes;
+  if (progress.total <= 2 * kProgressBlock) return true;
+  int percent = static_cast<int>(std::min<std::uint64_t>(99, progress.done * 100 / progress.total));
+  if (percent <= progress.shown) return true;
+  progress.shown = percent;
+  return Report(progress, percent);
+}
+
+// The stored text, counted as it is read; the host's "stop" ends the reading.
+TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
+  return [&stored, &progress](const TTextSink& take) {
+    return stored([&](std::string_view piece) { return Advance(progress, piece.size()) && take(piece); });
+  };
+}
+
+// --- The local file ---
+
+// The note as its file is made from it: its record (for the file's date and
+// whatever else of it a file is to hold), and its stored text, read in
+// pieces.
+struct TNoteToWrite {
+  const TOperaNoteEntry& record;
+  TStoredText text;
+};
+
+// The file being written, and whether it replaces one.
+struct TLocalWrite {
+  platform::TFileInProgress out;
+  bool replaces = false;
+};
+
+void Start(TLocalWrite& local, platform::TFile file, std::u16string path, bool replaces) {
+  local.out.file = std::move(file);
+  local.out.path = std::move(path);
+  local.replaces = replaces;
+}
+
+// Opens the file to write. A new file is written in place. A file that is
+// there already is replaced only with the host's leave, only when it is a
+// regular file the user may write, and only through a file beside it that is
+// moved over it once complete. With the host's leave a file is most likely
+// there, and it is looked at first.
+TFileResult OpenLocalFile(const std::u16string& target, int copyFlags, TLocalWrite& local) {
+  bool overwrite = (copyFlags & kCopyOverwrite) != 0;
+  platform::TLocalFile existing = overwrite ? platform::LocalFileAt(target) : platform::TLocalFile{};
+  if (existing.kind == platform::TPathKind::Missing) {
+    platform::TFile file = platform::CreateNewFile(target);
+    if (IsOpen(file)) {
+      Start(local, std::move(file), target, false);
+      return kFileOk;
+    }
+    existing = platform::LocalFileAt(target);
   }
-  bool done = WriteNote<TChar>(note, file) && (!replace || platform::FlushFile(file));
-  platform::CloseFile(file);
-  done = done && (!replace || platform::MoveFileOver(written, target));
-  if (!done) platform::DeleteFileAt(written);
-  return done ? kFileOk : kFileFailed;
+  if (existing.kind != platform::TPathKind::RegularFile) return kFileWriteError;
+  if (!overwrite) return kFileExists;
+  if (!existing.writable) return kFileWriteError;
+  std::u16string beside;
+  platform::TFile file = platform::CreateFileBeside(target, existing, beside);
+  if (!IsOpen(file)) return kFileWriteError;
+  Start(local, std::move(file), std::move(beside), true);
+  return kFileOk;
+}
+
+// Pieces gathered into writes of a block or more: a short note is one write.
+struct TGatheredWrites {
+  platform::TFileHandle file;
+  std::string pending;
+  std::uint64_t written = 0;
+  bool failed = false;
+
+  bool Flush() {
+    failed = failed || !platform::WriteFileBlock(file, pending.data(), pending.size());
+    written += pending.size();
+    pending.clear();
+    return !failed;
+  }
+  bool Take(std::string_view piece) {
+    constexpr std::size_t kWriteBlock = 64 * 1024;
+    pending.append(piece);
+    return pending.size() < kWriteBlock || Flush();
+  }
+};
+
+// Everything the file holds goes through here, in the order it holds it:
+// the note's text, in the planned form.
+bool WriteNoteFile(const TNoteToWrite&, const TTextPlan& plan, const TStoredText& stored, TGatheredWrites& writes) {
+  return WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
+}
+
+// What stopped the writing of the file.
+TFileResult WritingFailure(const TProgressCount& progress, const TGatheredWrites& writes) {
+  if (progress.stopped) return kFileUserAbort;
+  return writes.failed ? kFileWriteError : kFileReadError;
+}
+
+// The note planned, written and dated, then put in place. For a file that
+// replaces another, the disk's room is taken before the first byte is
+// written, so that no write can fail for want of space once accepted; where
+// the file system cannot promise the room, the file is flushed before it is
+// moved. A new file needs neither: a failure leaves nothing to lose, and the
+// writes and the close report it. The text read twice must be of one
+// length, or the notes file changed in between.
+template <typename TChar>
+TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
+                           TProgressCount& progress) {
+  TLocalWrite local;
+  TFileResult opened = OpenLocalFile(target, copyFlags, local);
+  if (opened != kFileOk) return opened;
+  TStoredText stored = CountedText(note.text, progress);
+  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
+  if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
+  platform::TFileHandle file = local.out.file.handle;
+  platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
+  if (space == platform::TSpace::Failed) return kFileWriteError;
+  TGatheredWrites writes{file, {}, 0, false};
+  if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
+  if (writes.written != plan->bytes) return kFileReadError;
+  std::uint32_t created = note.record.CREATED;
+  if (created != 0 && !platform::SetModifiedTime(file, created)) return kFileWriteError;
+  if (!Report(progress, 100)) return kFileUserAbort;
+  bool flush = local.replaces && space == platform::TSpace::NotOffered;
+  if ((flush && !platform::FlushFile(file)) || !platform::CloseWrittenFile(local.out.file)) return kFileWriteError;
+  if (local.replaces && !platform::MoveFileOver(local.out.path, target)) return kFileWriteError;
+  local.out.keep = true;
+  return kFileOk;
 }
 
 }  // namespace
@@ -91,25 +199,37 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 }
 
 // The notes file stays open while the local file is written: its sharing
-// then keeps a download from ever writing over the notes file itself. A
-// place that no longer holds its note has the tree read afresh, once.
+// then keeps a download from ever writing over the notes file itself. The
+// note's text is read from its place in pieces, once to plan the file and
+// once to write it, and never held whole. A place that no longer holds its
+// note has the tree read afresh, once.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags) {
+                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
+  if ((copyFlags & (kCopyResume | kCopyMove)) != 0) return kFileNotSupported;
   std::shared_ptr<TNotesModel> model = CurrentModel(source);
-  std::optional<std::u16string> target = LocalTarget(localName);
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0) model = ReadModelAfresh(source);
-    std::optional<std::uint32_t> note = model ? FindNote(*model, remoteName) : std::nullopt;
-    if (!note || !target) return kFileFailed;
-    platform::TFileHandle notes = UseNotesFile(source);
-    std::optional<TOperaNoteEntry> record = ReadNoteAt(notes, *model, *note);
-    TFileResult result = record ? WriteLocalFile<TChar>(*record, *target, copyFlags) : kFileFailed;
-    DoneWithNotes(source, notes);
-    if (record) return result;
+    if (!model) return kFileReadError;
+    std::optional<std::uint32_t> note = FindNote(*model, remoteName);
+    if (!note) return kFileNotFound;
+    std::optional<std::u16string> target = LocalTarget(localName);
+    if (!target) return kFileWriteError;
+    platform::TFile notes = TakeNotesFile(source);
+    TNoteAtPlace place;
+    TPlace found = ReadNoteFieldsAt(notes.handle, *model, *note, place);
+    if (found == TPlace::Unreadable) return kFileReadError;
+    if (found == TPlace::Changed) continue;
+    TProgressCount progress{report, 2 * model->entries[*note].length};
+    TNoteToWrite toWrite{place.record, NoteTextAt(place)};
+    TFileResult result =
+        Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
+    GiveBackNotesFile(source, std::move(notes));
+    return result;
   }
-  return kFileFailed;
+  return kFileReadError;  // the notes file keeps changing under the download
 }
 
-template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int);
-template TFileResult DownloadNote<char16_t>(TNotesSource&, std::u16string_view, std::u16string_view, int);
+template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int, const TProgress&);
+template TFileResult DownloadNote<char16_t>(TNotesSource&, std::u16string_view, std::u16string_view, int,
+                                            const TProgress&);

@@ -1,25 +1,40 @@
 // Note download: copying one note of the tree out to a local text file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Types/plugin_types.h"
 
-inline constexpr std::size_t kLocalNameLimit = 259;  // characters
-
 // FsStatusInfo: an operation starts or ends. The operations that download
 // notes hold the notes file open from their first download to their end.
 void TrackOperation(TNotesSource& source, int startOrEnd, int operation);
 
+// Told how far a download has come, in percent; false when the user asks to
+// stop it.
+using TProgress = std::function<bool(int percentDone)>;
+
 // Writes the text of the note `remoteName` names to the local file
-// `localName`, dated by the note's creation. kFileOk; kFileExists when a file
-// is there and `copyFlags` does not allow replacing it; kFileFailed when the
-// note is not found, the notes file cannot be read, or the local file cannot
-// be written. A replaced file is replaced whole or not at all, and a new one
-// that fails leaves nothing behind. TChar is char for ANSI names, char16_t
-// for UTF-16 ones.
+// `localName`, dated by the note's creation, and tells `progress` how far it
+// is: 0 before it starts, as it goes for a note of more than a block, and
+// 100 before the file is put in place. The result is the host's:
+//  - kFileOk;
+//  - kFileExists when a file is there and `copyFlags` does not allow
+//    replacing it;
+//  - kFileNotFound when the notes file holds no such note (any more);
+//  - kFileReadError when the notes file cannot be opened or read;
+//  - kFileWriteError when the local file cannot be created, written or put
+//    in place (a missing or read-only folder, a full disk, a device, a path
+//    too long, a folder or a read-only file in its place);
+//  - kFileUserAbort when `progress` asked to stop;
+//  - kFileNotSupported for a move or a resumed copy, which a read-only tree
+//    cannot do.
+// A replaced file is replaced whole or not at all, and takes over the old
+// one's permissions (POSIX) or attributes (Windows); a new one that fails
+// leaves nothing behind. TChar is char for ANSI names, char16_t for UTF-16
+// ones.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags);
+                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& progress);

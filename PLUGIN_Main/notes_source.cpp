@@ -16,7 +16,7 @@ bool InDownloadOperation(const TNotesSource& source) { return source.downloadOpe
 // is let go.
 void DropStaleHeldFile(TNotesSource& source, const platform::TFileStamp& atPath) {
   platform::TFileStamp held;
-  if (source.held != platform::kNoFile && (!platform::FileStampOf(source.held, held) || held != atPath))
+  if (IsOpen(source.held) && (!platform::FileStampOf(source.held.handle, held) || held != atPath))
     ReleaseNotesFile(source);
 }
 
@@ -33,26 +33,6 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
   model->stamp = before;
   read = after;
   return model;
-}
-
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteDir& folder) {
-  return line == kFolderLine && ReadFolderRecord(text, line, folder);
-}
-
-bool ReadRecord(TTextFile& text, std::string_view& line, TOperaNoteEntry& note) {
-  return line == kNoteLine && ReadNoteRecord(text, line, note);
-}
-
-// The record at an entry's place, when the place still holds that entry: an
-// entry of its kind with its ID and its title.
-template <typename TRecord>
-bool ReadRecordAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t at, TRecord& record) {
-  const TModelEntry& entry = model.entries[at];
-  TTextFile text;
-  ReadTextFromMemory(text, ReadPlace(file, entry.offset, entry.length), entry.offset);
-  std::string_view line;
-  return ReadLine(text, line) && ReadRecord(text, line, record) && record.ID == entry.id &&
-         TitleOf(record.NAME) == TextOf(model, entry.title);
 }
 
 }  // namespace
@@ -72,11 +52,11 @@ std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
   source.model.reset();
   for (int attempt = 0; attempt < kReadAttempts && !source.model; ++attempt) {
-    platform::TFileHandle file = UseNotesFile(source);
-    if (file == platform::kNoFile) return nullptr;
+    platform::TFile file = TakeNotesFile(source);
+    if (!IsOpen(file)) return nullptr;
     platform::TFileStamp after;
-    std::shared_ptr<TNotesModel> model = BuildFrom(source, file, after);
-    DoneWithNotes(source, file);
+    std::shared_ptr<TNotesModel> model = BuildFrom(source, file.handle, after);
+    GiveBackNotesFile(source, std::move(file));
     if (!model) return nullptr;
     // Changed while it was read: the last reading stands when it keeps
     // changing, and its stamp makes the next call read it again.
@@ -85,37 +65,27 @@ std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
   return source.model;
 }
 
-platform::TFileHandle UseNotesFile(TNotesSource& source) {
-  if (!InDownloadOperation(source)) return platform::OpenFileForReading(source.path);
-  if (source.held == platform::kNoFile) source.held = platform::OpenFileForReading(source.path);
-  return source.held;
+platform::TFile TakeNotesFile(TNotesSource& source) {
+  if (InDownloadOperation(source) && IsOpen(source.held)) return std::move(source.held);
+  return platform::OpenFileForReading(source.path);
 }
 
-void DoneWithNotes(TNotesSource& source, platform::TFileHandle file) {
-  if (file != source.held) platform::CloseFile(file);
+void GiveBackNotesFile(TNotesSource& source, platform::TFile file) {
+  if (InDownloadOperation(source) && !IsOpen(source.held)) source.held = std::move(file);
 }
 
-std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length) {
-  std::vector<char> bytes(length);
+bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes) {
+  bytes.resize(length);
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     std::ptrdiff_t count =
         platform::ReadFileBlockAt(file, offset + filled, bytes.data() + filled, bytes.size() - filled);
-    if (count < 0) return {};
+    if (count < 0) return false;
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
   }
   bytes.resize(filled);
-  return bytes;
-}
-
-std::optional<TOperaNoteEntry> ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note) {
-  TOperaNoteEntry record;
-  TOperaNoteDir folder;
-  std::uint32_t parent = model.entries[note].parent;
-  if (file == platform::kNoFile || !ReadRecordAt(file, model, note, record)) return std::nullopt;
-  if (parent != kRootEntry && !ReadRecordAt(file, model, parent, folder)) return std::nullopt;
-  return record;
+  return true;
 }
 
 void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }
@@ -124,10 +94,7 @@ void EndDownloadOperation(TNotesSource& source) {
   if (source.downloadOperations > 0 && --source.downloadOperations == 0) ReleaseNotesFile(source);
 }
 
-void ReleaseNotesFile(TNotesSource& source) {
-  platform::CloseFile(source.held);
-  source.held = platform::kNoFile;
-}
+void ReleaseNotesFile(TNotesSource& source) { source.held = platform::TFile(); }
 
 void ResetNotesSource(TNotesSource& source) {
   ReleaseNotesFile(source);

@@ -12,13 +12,12 @@
 
 #include "PLUGIN_Main/notes_model.h"
 #include "platform/platform.h"
-#include "tag_types/records.h"
 
 struct TNotesSource {
   std::string path;                        // the notes file, in UTF-8
   std::u16string noteExtension;            // what every note's shown name ends in
   std::shared_ptr<TNotesModel> model;      // the tree as last read; null when there is none
-  platform::TFileHandle held = platform::kNoFile;  // the notes file, held within a download operation
+  platform::TFile held;                    // the notes file, held within a download operation
   int downloadOperations = 0;              // started and not yet ended
 };
 
@@ -31,21 +30,19 @@ std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source);
 // longer holds what the model says it holds.
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source);
 
-// The notes file open for reading entries: the held one within a download
-// operation (opened at its first use), otherwise opened for the caller, who
-// gives it back with DoneWithNotes.
-platform::TFileHandle UseNotesFile(TNotesSource& source);
-void DoneWithNotes(TNotesSource& source, platform::TFileHandle file);
+// The notes file open for reading entries, its owner handed to the caller:
+// the held one within a download operation (opened at its first use),
+// otherwise one opened for the caller. Given back when done, it is held
+// again within a download operation, and closed otherwise. While a caller
+// has it, nothing else can close it, not even a call that the host makes in
+// between (from a progress callback); a caller that fails on the way lets
+// its owner close it.
+platform::TFile TakeNotesFile(TNotesSource& source);
+void GiveBackNotesFile(TNotesSource& source, platform::TFile file);
 
 // The bytes of the file from `offset` on, `length` of them; fewer when the
-// file ends first, none when a read fails.
-std::vector<char> ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length);
-
-// The note at its place in `file`, when that place still holds it (a note
-// with its ID and title) and its folder's place still holds its folder: a
-// change of the notes file that keeps its size and times cannot make one
-// note's name give another's text. Nothing otherwise.
-std::optional<TOperaNoteEntry> ReadNoteAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note);
+// file ends first. False when a read fails.
+bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes);
 
 // A download operation starts or ends; the notes file is released at the
 // end of the last one.

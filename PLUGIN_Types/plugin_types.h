@@ -39,7 +39,6 @@ enum TFileResult : int {
   kFileWriteError = 4,
   kFileUserAbort = 5,
   kFileNotSupported = 6,
-  kFileFailed = -1,  // the plugin's own failure result
 };
 
 // Results of FsExecuteFile.
@@ -80,7 +79,8 @@ struct TRemoteInfo {
   int Attr;
 };
 
-// Callbacks handed to FsInit; the plugin keeps them and never calls them.
+// Callbacks handed to FsInit. Downloads call the progress callback; the
+// others the plugin never calls.
 using TProgressProc = int(VELNOR_CALL*)(int pluginNumber, char* sourceName, char* targetName,
                                         int percentDone);
 using TLogProc = void(VELNOR_CALL*)(int pluginNumber, int messageType, char* logText);

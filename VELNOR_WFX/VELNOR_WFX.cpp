@@ -18,6 +18,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
+#include "tag_types/host_form.h"
 
 namespace {
 
@@ -28,35 +29,29 @@ constexpr unsigned kInstalledBoxStyle = 0x40;  // an information icon and an OK 
 constexpr std::string_view kOpenVerb = "open";
 constexpr std::string_view kPropertiesVerb = "properties";
 
-// What FsInit and FsInitW hand over; kept, never called.
-template <typename TProgress, typename TLog, typename TRequest>
-struct TCallbacks {
-  TProgress progress = nullptr;
-  TLog log = nullptr;
-  TRequest request = nullptr;
-};
-
-struct THostLink {
-  int pluginNumber = 0;
-  TCallbacks<TProgressProc, TLogProc, TRequestProc> ansi;
-  TCallbacks<TProgressProcW, TLogProcW, TRequestProcW> unicode;
-};
-THostLink Host;
-
-template <typename TKept>
-int KeepHostLink(int pluginNumber, TKept& kept, const TKept& given) {
-  Host.pluginNumber = pluginNumber;
-  kept = given;
+// FsInit and FsInitW: the progress callback of the set the host calls is
+// kept, the log and request callbacks are not (the plugin never calls them).
+template <typename TProgressOf>
+int KeepHostLink(int pluginNumber, TProgressOf THostLink::*kept, TProgressOf progress) {
+  try {
+    TPluginState& state = PluginState();
+    std::lock_guard lock(state.lock);
+    state.host.pluginNumber = pluginNumber;
+    state.host.*kept = progress;
+  } catch (...) {
+  }
   return 0;
 }
 
-// Runs `body` on the plugin's state under its lock; an exception becomes
+// Runs `body` on the plugin's state under its lock, the settings read first
+// when this is the first call that needs them; an exception becomes
 // `failure`, so that none reaches the host.
 template <typename TResult, typename TBody>
 TResult Guarded(TResult failure, TBody body) {
   try {
     TPluginState& state = PluginState();
     std::lock_guard lock(state.lock);
+    StartOnFirstUse(state);
     return body(state);
   } catch (...) {
     return failure;
@@ -115,16 +110,51 @@ BOOL FindNext(HANDLE handle, TRecord* findData) {
   return filled ? kEntryFilled : kNoMoreEntries;
 }
 
+// A string of the plugin's form in the form of a host's callback.
+template <typename TCallbackChar, typename TChar>
+std::basic_string<TCallbackChar> CallbackText(const std::basic_string<TChar>& text) {
+  if constexpr (std::is_same_v<TCallbackChar, char>) {
+    return THostForm<char>::FromUtf16(THostForm<TChar>::ToUtf16(text));
+  } else {
+    std::u16string wide = THostForm<TChar>::ToUtf16(text);
+    return std::basic_string<TCallbackChar>(wide.begin(), wide.end());
+  }
+}
+
+// The host's progress callback for one download, called with the names as
+// the host passed them; the callback of the same set as the download's entry
+// point when the host gave one, else the other. Nothing when it gave none.
+template <typename TCallbackChar, typename TCallback, typename TChar>
+TProgress ProgressThrough(TCallback callback, int pluginNumber, const std::basic_string<TChar>& remote,
+                          const std::basic_string<TChar>& local) {
+  return [callback, pluginNumber, source = CallbackText<TCallbackChar>(remote),
+          target = CallbackText<TCallbackChar>(local)](int percent) mutable {
+    return callback(pluginNumber, source.data(), target.data(), percent) == 0;
+  };
+}
+
+template <typename TChar>
+TProgress HostProgress(const THostLink& host, const std::basic_string<TChar>& remote,
+                       const std::basic_string<TChar>& local) {
+  bool unicodeFirst = std::is_same_v<TChar, char16_t> || !host.progress;
+  if (host.progressW && unicodeFirst)
+    return ProgressThrough<TWideChar>(host.progressW, host.pluginNumber, remote, local);
+  if (host.progress) return ProgressThrough<char>(host.progress, host.pluginNumber, remote, local);
+  return {};
+}
+
+// An exception on the way (a failed allocation) leaves the local file as it
+// was, and is told as a write error: the copy was not made.
 template <typename THostChar>
 int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFlags) {
   using TChar = TFormOf<THostChar>;
-  TFileResult result = Guarded(kFileFailed, [&](TPluginState& state) {
-    if (!remoteName || !localName) return kFileFailed;
+  return Guarded(kFileWriteError, [&](TPluginState& state) {
+    if (!remoteName) return kFileNotFound;
+    if (!localName) return kFileWriteError;
     std::basic_string<TChar> remote = HostText(remoteName), local = HostText(localName);
-    return DownloadNote<TChar>(state.notes, remote, local, copyFlags);
+    TProgress progress = HostProgress(state.host, remote, local);
+    return DownloadNote<TChar>(state.notes, remote, local, copyFlags, progress);
   });
-  if (result == kFileFailed) platform::SetLastErrorCode(kErrorNoMoreFiles);
-  return result;
 }
 
 // "open" on a note: the host downloads it and opens it itself. A folder it
@@ -187,8 +217,8 @@ BOOL ContentGetDefaultView(THostChar* contents, THostChar* headers, THostChar* w
 
 extern "C" {
 
-int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc log, TRequestProc request) {
-  return KeepHostLink(pluginNumber, Host.ansi, {progress, log, request});
+int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc, TRequestProc) {
+  return KeepHostLink(pluginNumber, &THostLink::progress, progress);
 }
 
 HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst(path, findData); }
@@ -240,8 +270,8 @@ BOOL VELNOR_CALL FsContentGetDefaultView(char* contents, char* headers, char* wi
 
 // The Unicode entry points: the same operations on UTF-16 names and paths.
 
-int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW log, TRequestProcW request) {
-  return KeepHostLink(pluginNumber, Host.unicode, {progress, log, request});
+int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW, TRequestProcW) {
+  return KeepHostLink(pluginNumber, &THostLink::progressW, progress);
 }
 
 HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst(path, findData); }

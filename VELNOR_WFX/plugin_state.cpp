@@ -9,6 +9,7 @@ TPluginState& PluginState() {
 void ResetPluginState(std::string notesPath, std::u16string noteExtension) {
   TPluginState& state = PluginState();
   std::lock_guard lock(state.lock);
+  state.started = true;
   ResetNotesSource(state.notes);
   state.notes.path = std::move(notesPath);
   state.notes.noteExtension = std::move(noteExtension);

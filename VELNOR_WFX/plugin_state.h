@@ -1,7 +1,8 @@
-// The plugin's one state: the notes file with its model, and the open
-// listings. Every entry point that touches it holds its lock, so that a host
-// calling from more than one thread cannot corrupt it; the lock is recursive,
-// as a message box may let the host call in again on the same thread.
+// The plugin's one state: what the host handed over, the notes file with its
+// model, and the open listings. Every entry point that touches it holds its
+// lock, so that a host calling from more than one thread cannot corrupt it;
+// the lock is recursive, as a message box or a progress callback may let the
+// host call in again on the same thread.
 #pragma once
 
 #include <mutex>
@@ -10,8 +11,18 @@
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_source.h"
 
+// What FsInit and FsInitW hand over that the plugin uses: its number for the
+// host, and the progress callbacks a download reports to (null when none).
+struct THostLink {
+  int pluginNumber = 0;
+  TProgressProc progress = nullptr;
+  TProgressProcW progressW = nullptr;
+};
+
 struct TPluginState {
   std::recursive_mutex lock;
+  bool started = false;  // the settings are read (or given)
+  THostLink host;
   TNotesSource notes;
   TListings listings;
 };
@@ -22,5 +33,6 @@ TPluginState& PluginState();
 
 // Points the plugin at a notes file and the extension of note names, and
 // forgets every model and listing: the start-up does this, and so do the
-// programs that drive the plugin (tests, benchmarks, the fuzz target).
+// programs that drive the plugin (tests, benchmarks, the fuzz target), whose
+// settings then stand instead of the settings file's.
 void ResetPluginState(std::string notesPath, std::u16string noteExtension);

@@ -1,6 +1,8 @@
 // The plugin's settings, read from the settings file beside the library.
 #include "VELNOR_WFX/settings.h"
 
+#include <algorithm>
+
 #include "VELNOR_WFX/ini_file.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
@@ -21,12 +23,45 @@ std::size_t FileNameStart(std::string_view path) {
   return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
+constexpr std::size_t kLongestExtension = 16;  // characters after the dot
+
+// The characters of UTF-16 text, a surrogate pair as one.
+std::u32string CodePointsOf(std::u16string_view text) {
+  std::u32string characters;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    bool pair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00;
+    characters += pair ? 0x10000 + ((char32_t(text[at]) - 0xD800) << 10) + (text[at + 1] - 0xDC00) : text[at];
+    at += pair ? 1 : 0;
+  }
+  return characters;
+}
+
+// True for a character that a file name may hold on Windows and on Linux.
+bool MayStandInAName(char32_t character) {
+  constexpr std::u32string_view kNeverInNames = U"\\/:*?\"<>|";
+  return character >= 0x20 && character != 0x7F && kNeverInNames.find(character) == std::u32string_view::npos;
+}
+
+// An extension that every note's name can end in, on both systems: a dot and
+// 1 to 16 characters a file name may hold, neither only dots or spaces nor
+// ending in one (Windows drops a name's trailing dots and spaces, and the
+// copy would land under another name). Text that is not UTF-8 is none.
+bool IsUsableExtension(std::string_view extension) {
+  if (!extension.starts_with('.') || !IsWellFormedUtf8(extension)) return false;
+  std::u32string characters = CodePointsOf(DecodeUtf8(extension.substr(1)));
+  if (characters.empty() || characters.size() > kLongestExtension) return false;
+  if (characters.back() == U'.' || characters.back() == U' ') return false;
+  return std::all_of(characters.begin(), characters.end(), MayStandInAName);
+}
+
 // The extension as written, with a "." put before it when it has none; the
-// default when the key is missing.
+// default when the key is missing or names no usable extension, and none
+// when it is empty.
 std::string ExtensionFrom(const std::optional<std::string>& value) {
   if (!value) return TSettings{}.extension;
-  if (value->empty() || value->starts_with('.')) return *value;
-  return "." + *value;
+  if (value->empty()) return {};
+  std::string extension = value->starts_with('.') ? *value : "." + *value;
+  return IsUsableExtension(extension) ? extension : TSettings{}.extension;
 }
 
 }  // namespace

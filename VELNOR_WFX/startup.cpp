@@ -1,4 +1,4 @@
-// Start-up at library load, and the release at unload.
+// Start-up on first use, and the release at unload.
 #include "VELNOR_WFX/startup.h"
 
 #include "VELNOR_WFX/plugin_state.h"
@@ -12,13 +12,15 @@ constexpr const char* kHostWindowClass = "TTOTAL_CMD";
 
 void* FindHostWindow() { return platform::FindTopLevelWindow(kHostWindowClass); }
 
-// Nothing here may throw into the loader: a failed start-up leaves the path
-// empty, and every tree operation then fails in its own way.
-void OnLibraryLoad() {
-  try {
-    UseSettings(LoadSettings(platform::ModulePath()));
-  } catch (...) {
-  }
+// Not while the library loads: Windows runs a library's start-up under its
+// loader's lock, where reading files and the environment is unsafe, and
+// nothing the host waits for while it loads the plugin should wait on a
+// file. A start-up that fails is not tried again: the path stays empty, and
+// every tree operation then fails in its own way.
+void StartOnFirstUse(TPluginState& state) {
+  if (state.started) return;
+  state.started = true;
+  UseSettings(LoadSettings(platform::ModulePath()));
 }
 
 // Releases the model, the listings and a notes file held open.

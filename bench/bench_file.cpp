@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Main/shown_entries.h"
@@ -56,13 +57,10 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
 }
 
 // What a download through the ANSI entry points writes for the entry at its place.
-bool DownloadBody(platform::TFileHandle notes, const TModelEntry& entry, std::string& body) {
-  TTextFile text;
-  ReadTextFromMemory(text, ReadPlace(notes, entry.offset, entry.length), entry.offset);
-  std::string_view line;
-  TOperaNoteEntry note;
-  return ReadLine(text, line) && ReadNoteRecord(text, line, note) &&
-         WriteNoteText<char>(note.NAME, [&](std::string_view piece) {
+bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t entry, std::string& body) {
+  TNoteAtPlace place;
+  return ReadNoteFieldsAt(notes, model, entry, place) == TPlace::Holds &&
+         WriteNoteText<char>(NoteTextAt(place), [&](std::string_view piece) {
            body += piece;
            return true;
          });
@@ -71,14 +69,14 @@ bool DownloadBody(platform::TFileHandle notes, const TModelEntry& entry, std::st
 // The names, download bodies and field types of the notes standing directly
 // in `folder`, read at their places with the plugin's own readers.
 bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::uint32_t folder, TBenchFile& file) {
-  platform::TFileHandle notes = platform::OpenFileForReading(notesPath);
-  if (notes == platform::kNoFile) return false;
+  platform::TFile notes = platform::OpenFileForReading(notesPath);
+  if (!IsOpen(notes)) return false;
   bool read = true;
   for (std::uint32_t child : model.entries[folder].children) {
     const TModelEntry& entry = model.entries[child];
     if (entry.folder) continue;
     std::string body;
-    read = DownloadBody(notes, entry, body) && read;
+    read = DownloadBody(notes.handle, model, child, body) && read;
     file.bigFolderNames.push_back(ShownName<char>(model, child));
     file.bigFolderLocalNames.push_back(LocalName(file.bigFolderNames.back()));
     file.bigFolderBodies.push_back(body);
@@ -87,7 +85,6 @@ bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::u
                                entry.created == 0 ? kFieldEmpty : kFieldTypeDateTime, kFieldTypeNumeric32,
                                kFieldTypeNumeric32});
   }
-  platform::CloseFile(notes);
   return read;
 }
 

@@ -46,11 +46,11 @@ bool ReadBigFolderFields(const TBenchFile& file) {
 
 std::int64_t CountLineBreaks(const std::string& path) {
   static std::vector<char> block(kTextFileBlockSize);  // kept, as the plugin keeps its own
-  platform::TFileHandle file = platform::OpenFileForReading(path);
-  if (file == platform::kNoFile) return -1;
+  platform::TFile file = platform::OpenFileForReading(path);
+  if (!IsOpen(file)) return -1;
   std::int64_t lines = 0;
   for (;;) {
-    std::ptrdiff_t count = platform::ReadFileBlock(file, block.data(), block.size());
+    std::ptrdiff_t count = platform::ReadFileBlock(file.handle, block.data(), block.size());
     if (count <= 0) {
       if (count < 0) lines = -1;
       break;
@@ -62,7 +62,6 @@ std::int64_t CountLineBreaks(const std::string& path) {
       ++at;
     }
   }
-  platform::CloseFile(file);
   return lines;
 }
 

@@ -14,10 +14,14 @@ constexpr double kNoiseFactor = 1.2;
 // most this factor of the smaller's.
 constexpr double kSameCostFactor = 1.25;
 constexpr double kMemoryGoalMB = 64;
-constexpr double kBigNoteFactor = 3;
+constexpr double kBigNoteAboveModelMB = 8;
+constexpr double kOverwriteFactor = 1.5;
+constexpr double kNewCopyFactor = 1.25;
 constexpr int kFieldsPerNote = 4;
 
 bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000; }
+
+std::string RealAndCpu(const TCopyTiming& timing) { return Fixed(timing.realMs, 1) + " / " + Fixed(timing.cpuMs, 1); }
 bool IsLargestFile(const TBenchFile& file) { return file.manifest.bytes >= 100'000'000; }
 
 std::string RecordedKey(const std::string& label, const std::string& title) { return label + "|" + title; }
@@ -271,14 +275,49 @@ std::string GoalMemory(const TResults& results) {
 }
 
 std::string GoalBigNote(const TResults& results) {
-  std::string text = "- A big note streams: its download holds at most about 3× the note's size (RSS growth):\n";
+  std::string text = "- A big note streams: its download holds at most " + Fixed(kBigNoteAboveModelMB, 0) +
+                     " MB above the model, whatever the note's size (RSS growth from after the listing that read "
+                     "the model):\n";
   for (const TBigNoteFile& file : results.bigNotes) {
-    double limitMB = kBigNoteFactor * static_cast<double>(file.noteBytes) / kMegabyte;
     for (const TBigNoteDownload& measured : file.downloads) {
       text += "  - " + file.label + ", " + (measured.unicode ? "FsGetFileW" : "FsGetFile") + " (" + measured.writtenAs +
-              "): " + Fixed(measured.download.growthMB, 1) + " MB against " + Fixed(limitMB, 0) + " MB — " +
-              JudgeOne(measured.download.growthMB / limitMB) + "\n";
+              "): " + Fixed(measured.download.growthMB, 1) + " MB — " +
+              JudgeOne(measured.download.growthMB / kBigNoteAboveModelMB) + "\n";
     }
+  }
+  return text;
+}
+
+// --- Copies of 1000 notes ---
+
+std::string CopiesTable(const TResults& results) {
+  std::string text =
+      "| Host | Storage | Notes | Plugin, new files (ms) | Written anew (ms) | × | Plugin, over existing files (ms) "
+      "| Written in place (ms) | × |\n"
+      "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const TCopyRow& row : results.copies) {
+    const TCopyMeasures& m = row.measures;
+    text += "| " + row.host + " | " + row.storage + " | " + std::to_string(m.notes) + " | " + RealAndCpu(m.pluginNew) +
+            " | " + RealAndCpu(m.writeNew) + " | " + Fixed(m.pluginNew.realMs / m.writeNew.realMs, 2) + " | " +
+            RealAndCpu(m.pluginOver) + " | " + RealAndCpu(m.writeInPlace) + " | " +
+            Fixed(m.pluginOver.realMs / m.writeInPlace.realMs, 2) + " |\n";
+  }
+  return text;
+}
+
+std::string GoalCopies(const TResults& results) {
+  if (results.copies.empty()) return "";
+  std::string text = "- (i) copying the " + results.copiesFile + " file's big folder over the files of an earlier "
+                     "copy within " + Fixed(kOverwriteFactor, 1) + "× writing the same dated files in place, and into "
+                     "an empty folder within " + Fixed(kNewCopyFactor, 2) + "× writing them anew:\n";
+  for (const TCopyRow& row : results.copies) {
+    const TCopyMeasures& m = row.measures;
+    text += "  - " + row.host + ", " + row.storage + ", over existing files: " +
+            AgainstLimits({m.pluginOver.realMs, m.pluginOver.cpuMs, {}}, kOverwriteFactor * m.writeInPlace.realMs,
+                          kOverwriteFactor * m.writeInPlace.cpuMs) + "\n";
+    text += "  - " + row.host + ", " + row.storage + ", new files: " +
+            AgainstLimits({m.pluginNew.realMs, m.pluginNew.cpuMs, {}}, kNewCopyFactor * m.writeNew.realMs,
+                          kNewCopyFactor * m.writeNew.cpuMs) + "\n";
   }
   return text;
 }
@@ -300,13 +339,17 @@ std::string GoalNotSlower(const TResults& results) {
   std::string text = "- None of the " + std::to_string(compared) +
                      " rows of the last recorded run slower now by more than noise (over " +
                      Fixed(kNoiseFactor, 1) + "× its time, real and CPU alike): ";
+  if (!results.recordedMachine.empty() && results.recordedMachine != results.machine) {
+    text += "(the last recorded run was measured on another machine, " + results.recordedMachine +
+            ": the comparison tells the machines apart as much as the code) ";
+  }
   return text + (slower.empty() ? "**holds**\n" : "**missed** by\n" + slower);
 }
 
 std::string Goals(const TResults& results) {
   return GoalWithinBaseline(results) + GoalListingAfterFirst(results) + GoalFirstListing(results) +
-         GoalCopy(results) + GoalExport(results) + GoalFields(results) + GoalMemory(results) + GoalBigNote(results) +
-         GoalNotSlower(results);
+         GoalCopy(results) + GoalCopies(results) + GoalExport(results) + GoalFields(results) + GoalMemory(results) +
+         GoalBigNote(results) + GoalNotSlower(results);
 }
 
 const char* const kMethod =
@@ -336,7 +379,57 @@ const char* const kMethod =
     "not fit. × last recorded compares with the results file this run replaced. Debian's Google Benchmark "
     "library warns that it was built as DEBUG; that adds a little to each iteration, far below these times.";
 
+const char* const kCopiesMethod =
+    "The big folder of the copies file, its notes copied through FsGetFileW within one \"get several files\" "
+    "operation as a file manager copies a selection, timed in 5 rounds of four turns on the same storage, against "
+    "a plain program that writes the same bytes with the same dates itself (open, write, set the time, close): "
+    "the plugin's copy into an emptied folder and the program's writes of new files into another; then the "
+    "plugin's copy over the files it wrote (the overwrite flag given, as after the user's \"overwrite all\") and "
+    "the program's writes over its files in place (truncated, written, dated). Emptying a folder is not timed; "
+    "the medians are shown as real / CPU milliseconds, × is the ratio of real times. Natively the program is "
+    "velnor_bench; under Wine it is velnor_copy_bench.exe, the same code built for 64-bit Windows, run by "
+    "Debian's wine64 in code page 1251 with the Windows calls (CreateFileW, WriteFile, SetFileTime) for the "
+    "writes; its CPU time is the program thread's own and does not count the Wine server's. A copy over an "
+    "existing file writes the note beside it, takes the disk's room for it and moves it over the old file (no "
+    "flush where the file system reserves room; ext4 and tmpfs do).";
+
 }  // namespace
+
+std::string RecordedMachine(const std::string& resultsPath) {
+  constexpr std::string_view kMeasured = "Measured ";
+  std::ifstream in(resultsPath);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t on = line.find(" on ");
+    if (line.starts_with(kMeasured) && on != std::string::npos && line.ends_with('.'))
+      return line.substr(on + 4, line.size() - on - 5);
+  }
+  return "";
+}
+
+bool IsCopiesFile(const TBenchFile& file) {
+  return file.manifest.bytes >= 10'000'000 && file.manifest.bytes < 100'000'000;
+}
+
+bool ReadWineCopies(const std::string& path, TResults& results) {
+  std::ifstream in(path);
+  bool any = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string word, label;
+    TCopyRow row{"Wine", "", {}};
+    TCopyMeasures& m = row.measures;
+    if (!(words >> word >> label >> m.notes) || word != "copies") continue;
+    for (TCopyTiming* timing : {&m.pluginNew, &m.writeNew, &m.pluginOver, &m.writeInPlace})
+      words >> timing->realMs >> timing->cpuMs;
+    if (!words) continue;
+    row.storage = label;
+    for (const TCopyRow& native : results.copies)
+      if (native.storage.starts_with(label + " (")) row.storage = native.storage;
+    results.copies.push_back(row);
+    any = true;
+  }
+  return any;
+}
 
 TRecordedTimes ReadRecordedTimes(const std::string& resultsPath) {
   TRecordedTimes recorded;
@@ -362,7 +455,8 @@ TRecordedTimes ReadRecordedTimes(const std::string& resultsPath) {
 std::string ResultsReport(const TResults& results) {
   return "# Benchmark results\n\nMeasured " + results.date + " on " + results.machine + ".\n\n" + kMethod + "\n\n" +
          FilesTable(*results.files) + "\n" + ResultsTable(results) + "\n## One big note\n\n" +
-         BigNoteTable(results.bigNotes) + "\n## Goals\n\n" + Goals(results);
+         BigNoteTable(results.bigNotes) + "\n## Copies of 1000 notes, new and over existing files\n\n" +
+         kCopiesMethod + "\n\n" + CopiesTable(results) + "\n## Goals\n\n" + Goals(results);
 }
 
 void WritePlotData(const std::string& path, const TResults& results) {

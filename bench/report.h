@@ -9,6 +9,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/big_note.h"
+#include "bench/copy_turns.h"
 #include "bench/measures.h"
 #include "bench/operations.h"
 #include "bench/peers.h"
@@ -31,6 +32,20 @@ struct TRecordedTime {
 using TRecordedTimes = std::map<std::string, TRecordedTime>;
 TRecordedTimes ReadRecordedTimes(const std::string& resultsPath);
 
+// The machine an earlier results file was measured on, as its first lines
+// name it; "" when they do not.
+std::string RecordedMachine(const std::string& resultsPath);
+
+// The copies of the big folder's 1000 notes on one host and storage.
+struct TCopyRow {
+  std::string host;     // "Linux, natively" or "Wine"
+  std::string storage;  // "memory (tmpfs)", "disk (ext4)"
+  TCopyMeasures measures;
+};
+
+// The file whose big folder the copies are measured on: the 10 MB one.
+bool IsCopiesFile(const TBenchFile& file);
+
 struct TResults {
   std::string machine;
   std::string date;
@@ -39,7 +54,14 @@ struct TResults {
   std::vector<TExportMeasures> exports;  // by file, in the order of `files`
   std::vector<TBigNoteFile> bigNotes;
   TRecordedTimes recorded;               // the last recorded run, if any
+  std::string recordedMachine;           // the machine it ran on
+  std::string copiesFile;                // the label of the file the copies are measured on
+  std::vector<TCopyRow> copies;
 };
+
+// Adds the copies that velnor_copy_bench measured under Wine, from its
+// output; their storage is named as in the native rows of the same label.
+bool ReadWineCopies(const std::string& path, TResults& results);
 
 std::string ResultsReport(const TResults& results);
 

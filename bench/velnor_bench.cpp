@@ -10,16 +10,20 @@
 // usage: velnor_bench [benchmark flags] [--results FILE.md] [--plot-data FILE]
 //                     [--work-dir DIR] [--copy-budget SECONDS] [--previous FILE.md]
 //                     [--python PROGRAM] [--exporter SCRIPT] [--big-note FILE]...
-//                     NOTES-FILE...
+//                     [--copies-in LABEL=DIR]... [--wine-copies FILE] NOTES-FILE...
 // --work-dir: where downloads and exports go (default: a new temporary folder,
 //   removed at the end);
 // --copy-budget: the longest one copy of (c) may take before it is left out;
 // --previous: the results of the last recorded run, to compare with;
 // --python, --exporter: the interpreter and script of the Python exporter;
-// --big-note: a notes file of one big note (generate_notes --one-note).
+// --big-note: a notes file of one big note (generate_notes --one-note);
+// --copies-in LABEL=DIR: where the copies of 1000 notes are also measured
+//   natively (the work folder always is, as "memory" when it is on tmpfs);
+// --wine-copies FILE: the same measured under Wine by velnor_copy_bench.
 // Each NOTES-FILE needs its manifest beside it (generate_notes writes both).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/statfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -34,6 +38,7 @@
 
 #include "bench/bench_file.h"
 #include "bench/big_note.h"
+#include "bench/copy_turns.h"
 #include "bench/host_calls.h"
 #include "bench/operations.h"
 #include "bench/peak_memory.h"
@@ -47,6 +52,7 @@ namespace {
 constexpr unsigned kCodePage = 1251;
 constexpr int kRepetitions = 5;
 constexpr int kExportRounds = 5;
+constexpr int kCopyRounds = 5;
 
 struct TSettings {
   std::string resultsPath;
@@ -56,20 +62,23 @@ struct TSettings {
   double copyBudgetSeconds = 240;
   TPeerPrograms peers{"python3", "bench/export_notes.py"};
   std::vector<std::string> bigNotePaths;
+  std::vector<std::string> copyPlaces;  // LABEL=DIR
+  std::string wineCopiesPath;
   std::vector<std::string> notesPaths;
 };
 
 const char* const kUsage =
     "usage: velnor_bench [benchmark flags] [--results FILE.md] [--plot-data FILE] [--work-dir DIR] "
     "[--copy-budget SECONDS] [--previous FILE.md] [--python PROGRAM] [--exporter SCRIPT] [--big-note FILE]... "
-    "NOTES-FILE...\n";
+    "[--copies-in LABEL=DIR]... [--wine-copies FILE] NOTES-FILE...\n";
 
 // False for an argument it does not know.
 bool ParseArguments(int argc, char** argv, TSettings& settings) {
   std::map<std::string_view, std::string*> values{
       {"--results", &settings.resultsPath},     {"--plot-data", &settings.plotDataPath},
       {"--work-dir", &settings.workDir},        {"--previous", &settings.previousPath},
-      {"--python", &settings.peers.python},     {"--exporter", &settings.peers.exporter}};
+      {"--python", &settings.peers.python},     {"--exporter", &settings.peers.exporter},
+      {"--wine-copies", &settings.wineCopiesPath}};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -79,6 +88,8 @@ bool ParseArguments(int argc, char** argv, TSettings& settings) {
       settings.copyBudgetSeconds = std::atof(argv[++i]);
     } else if (arg == "--big-note" && hasValue) {
       settings.bigNotePaths.emplace_back(argv[++i]);
+    } else if (arg == "--copies-in" && hasValue && std::string_view(argv[i + 1]).find('=') != std::string_view::npos) {
+      settings.copyPlaces.emplace_back(argv[++i]);
     } else if (!arg.starts_with("--")) {
       settings.notesPaths.emplace_back(arg);
     } else {
@@ -193,6 +204,43 @@ void ReleasePreparation() {
   ::malloc_trim(0);
 }
 
+// --- Copies of 1000 notes, new and over existing files ---
+
+// The file system a folder is on, by name where it is a known one.
+std::string FileSystemOf(const std::string& folder) {
+  struct statfs status {};
+  if (::statfs(folder.c_str(), &status) != 0) return "unknown";
+  switch (static_cast<unsigned long>(status.f_type)) {
+    case 0x01021994: return "tmpfs";
+    case 0xEF53: return "ext4";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    case 0x794C7630: return "overlayfs";
+  }
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "file system 0x%lX", static_cast<unsigned long>(status.f_type));
+  return hex;
+}
+
+// The copies measured natively in the work folder and in every folder named,
+// on the big folder of `file`.
+bool MeasureNativeCopies(const TBenchFile& file, const TSettings& settings, TResults& results) {
+  std::vector<std::pair<std::string, std::string>> places{{"memory", settings.workDir}};
+  for (const std::string& place : settings.copyPlaces) {
+    std::size_t equals = place.find('=');
+    places.emplace_back(place.substr(0, equals), place.substr(equals + 1));
+  }
+  for (const auto& [label, folder] : places) {
+    std::filesystem::create_directories(folder);
+    UseNotes(file.path);
+    TCopyRow row{"Linux, natively", label + " (" + FileSystemOf(folder) + ")", {}};
+    std::printf("%s: copies of the big folder in %s, %d rounds\n", file.label.c_str(), folder.c_str(), kCopyRounds);
+    if (!MeasureCopies(file.bigFolderW, folder, kCopyRounds, row.measures)) return false;
+    results.copies.push_back(row);
+  }
+  return true;
+}
+
 // --- The machine ---
 
 std::string MachineDescription() {
@@ -274,7 +322,10 @@ int main(int argc, char** argv) {
   results.machine = MachineDescription();
   results.date = Today();
   results.files = &files;
-  if (!settings.previousPath.empty()) results.recorded = ReadRecordedTimes(settings.previousPath);
+  if (!settings.previousPath.empty()) {
+    results.recorded = ReadRecordedTimes(settings.previousPath);
+    results.recordedMachine = RecordedMachine(settings.previousPath);
+  }
   ReleasePreparation();
   results.rows = MeasurePeaks(files, settings.workDir);
   for (const std::string& path : settings.bigNotePaths) {
@@ -293,6 +344,15 @@ int main(int argc, char** argv) {
     if (!MeasureExports(file, settings.peers, settings.workDir, kExportRounds, results.exports.back())) return 1;
   }
   FillTimings(results, collector.timings);
+  for (const TBenchFile& file : files) {
+    if (!IsCopiesFile(file)) continue;
+    results.copiesFile = file.label;
+    if (!MeasureNativeCopies(file, settings, results)) return 1;
+  }
+  if (!settings.wineCopiesPath.empty() && !ReadWineCopies(settings.wineCopiesPath, results)) {
+    std::fprintf(stderr, "velnor_bench: %s holds no copies measured under Wine\n", settings.wineCopiesPath.c_str());
+    return 1;
+  }
 
   std::string report = ResultsReport(results);
   std::printf("\n%s", report.c_str());

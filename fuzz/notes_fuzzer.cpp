@@ -311,6 +311,7 @@ int GetFile(const TText& remote, const TText& local, int flags = 0) {
   TText remoteArgument = remote, localArgument = local;
   int result = GetFileIn(remoteArgument, localArgument, flags);
   CheckNoFileOpen("FsGetFile", Shown(remote));
+  if (result < kFileOk || result > kFileNotSupported) Fail("FsGetFile gave a result the host does not know", Shown(remote));
   return result;
 }
 

@@ -165,7 +165,11 @@ const wchar_t* ResultText(int result) {
   switch (result) {
     case kFileOk: return L"ok";
     case kFileExists: return L"exists";
-    case kFileFailed: return L"failed";
+    case kFileNotFound: return L"not found";
+    case kFileReadError: return L"read error";
+    case kFileWriteError: return L"write error";
+    case kFileUserAbort: return L"aborted";
+    case kFileNotSupported: return L"not supported";
     default: return L"unexpected result";
   }
 }

@@ -12,11 +12,10 @@ bool Resolve(TLibrary library, const char* name, TFunction& function, std::strin
   return function != nullptr;
 }
 
-// The plugin is not expected to call back; if it does, the run says so.
-int VELNOR_CALL ProgressCallback(int, char*, char*, int) {
-  std::fprintf(stderr, "plugin called the progress callback\n");
-  return 0;
-}
+// Downloads report their progress; the run goes on, as a user who does not
+// stop it. The other callbacks the plugin is not expected to call; if it
+// does, the run says so.
+int VELNOR_CALL ProgressCallback(int, char*, char*, int) { return 0; }
 
 void VELNOR_CALL LogCallback(int, int, char*) { std::fprintf(stderr, "plugin called the log callback\n"); }
 
@@ -25,7 +24,7 @@ BOOL VELNOR_CALL RequestCallback(int, int, char*, char*, char*, int) {
   return 0;
 }
 
-int VELNOR_CALL ProgressCallbackW(int, TWideChar*, TWideChar*, int) { return ProgressCallback(0, nullptr, nullptr, 0); }
+int VELNOR_CALL ProgressCallbackW(int, TWideChar*, TWideChar*, int) { return 0; }
 void VELNOR_CALL LogCallbackW(int, int, TWideChar*) { LogCallback(0, 0, nullptr); }
 BOOL VELNOR_CALL RequestCallbackW(int, int, TWideChar*, TWideChar*, TWideChar*, int) {
   return RequestCallback(0, 0, nullptr, nullptr, nullptr, 0);

@@ -1,11 +1,9 @@
 // The load hook of the Linux plugin library, linked into the library only,
 // never into the test programs that share the rest of its code: a host that
-// loads the library first gets the host conventions of the platform (the
-// locale's character set, its message boxes), then the library's start-up
-// reads the settings in that character set. One hook does both, in that
-// order. There is no unload hook: it would run after the state's own
-// destructors at exit.
-#include "platform/library_entry.h"
+// loads the library gets the host conventions of the platform (the locale's
+// character set, its message boxes), in which the settings are read on first
+// use. It reads no file. There is no unload hook: it would run after the
+// state's own destructors at exit.
 #include "platform/platform.h"
 
 namespace {
@@ -15,7 +13,6 @@ __attribute__((constructor)) void LoadAsHostedLibrary() {
     platform::PrepareHostedLibrary();
   } catch (...) {
   }
-  OnLibraryLoad();
 }
 
 }  // namespace

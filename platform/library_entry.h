@@ -1,6 +1,6 @@
-// The library's own start-up and release. The platform calls them when the
-// plugin library is loaded into a process and when it is unloaded.
+// The library's own release. The platform calls it when the plugin library
+// is unloaded; nothing runs when it is loaded (the settings are read on
+// first use).
 #pragma once
 
-void OnLibraryLoad();
 void OnLibraryUnload();

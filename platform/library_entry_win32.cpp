@@ -3,11 +3,11 @@
 
 #include "platform/library_entry.h"
 
-// Threads of the host that start or end run nothing of the plugin.
+// Threads of the host that start or end run nothing of the plugin, and the
+// load itself nothing but that.
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     ::DisableThreadLibraryCalls(module);
-    OnLibraryLoad();
   } else if (reason == DLL_PROCESS_DETACH) {
     OnLibraryUnload();
   }

@@ -7,20 +7,50 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-// --- The notes file: read only, in large blocks ---
+// --- Files, each with an owner ---
 
 using TFileHandle = std::intptr_t;
 inline constexpr TFileHandle kNoFile = -1;
 
+// Closes a file; kNoFile is ignored.
+void CloseFile(TFileHandle file);
+
+// A file this layer opened, closed when its owner goes out of scope or is
+// given another: every open file has one owner, so that no path, an
+// exception's included, leaves a file open. It moves and is never copied.
+struct TFile {
+  TFileHandle handle = kNoFile;
+
+  TFile() = default;
+  explicit TFile(TFileHandle opened) : handle(opened) {}
+  TFile(TFile&& other) noexcept : handle(std::exchange(other.handle, kNoFile)) {}
+  TFile& operator=(TFile&& other) noexcept {
+    if (this != &other) CloseFile(std::exchange(handle, std::exchange(other.handle, kNoFile)));
+    return *this;
+  }
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+  ~TFile() { CloseFile(handle); }
+};
+
+inline bool IsOpen(const TFile& file) { return file.handle != kNoFile; }
+
+// Gives up ownership: the caller closes the handle.
+inline TFileHandle Release(TFile& file) { return std::exchange(file.handle, kNoFile); }
+inline TFileHandle Release(TFile&& file) { return Release(file); }
+
+// --- The notes file: read only, in large blocks ---
+
 // Opens an existing regular file for reading, named by a UTF-8 path of any
 // length. Other programs may read it while it is open, but not write it.
-// kNoFile on failure, and for anything that is not a regular disk file (a
-// device, a pipe, a folder).
-TFileHandle OpenFileForReading(const std::string& path);
+// Not open on failure, and for anything that is not a regular disk file (a
+// device, a pipe, a folder); opening never waits for a pipe's writer.
+TFile OpenFileForReading(const std::string& path);
 
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
@@ -54,29 +84,46 @@ struct TReadCounts {
 };
 TReadCounts ReadCounts();
 
-// Closes a file; kNoFile is ignored.
-void CloseFile(TFileHandle file);
-
 // Files this layer has opened and not yet closed. Checks use it to prove that
 // no operation leaves a handle behind.
 std::size_t OpenFileCount();
 
-// --- Local files that downloads write (paths in UTF-16 reach every file) ---
+// --- Local files that downloads write ---
+//
+// Paths are UTF-16 and reach files of any length the system takes: on
+// Windows the long form ("\\?\") is used where the plain one is too long.
 
 enum class TPathKind { Missing, RegularFile, Other };
 
-// What stands at `path`: nothing, a regular file, or anything else (a folder,
-// a device, a pipe).
-TPathKind PathKindAt(const std::u16string& path);
+// What stands at a local path. A file that replaces a regular one takes over
+// `kept` from it: its permission bits (POSIX) or its attributes (Windows).
+// `writable` is false for a file the user may not write (read-only), and for
+// one this layer has open for reading (the notes file): as Windows does for
+// a file open with read sharing only, nothing replaces it.
+struct TLocalFile {
+  TPathKind kind = TPathKind::Missing;
+  std::uint32_t kept = 0;
+  bool writable = false;
+};
+TLocalFile LocalFileAt(const std::u16string& path);
 
 // Creates a new regular file for writing; fails when anything exists at
 // `path` already, and when what was opened is not a regular disk file. Other
 // programs may read it while it is open, but not write or delete it.
-TFileHandle CreateNewFile(const std::u16string& path);
+TFile CreateNewFile(const std::u16string& path);
 
-// Creates a new file with a name of its own in the folder of `target`, for a
-// file that is to replace `target` once it is complete.
-TFileHandle CreateFileBeside(const std::u16string& target, std::u16string& path);
+// Creates a new file with a name of the plugin's own in the folder of
+// `target`, for a file that is to replace `replaced` at `target` once it is
+// complete, with what `replaced` keeps. Its path goes to `path`.
+TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path);
+
+// Makes sure that `size` bytes written from the start of a new file will
+// find room on the disk, so that no write can fail for want of space once it
+// has been accepted: NotOffered where the file system cannot promise that
+// (a file that replaces another is then flushed before it does), Failed
+// where there is no room (a full disk, a quota).
+enum class TSpace { Reserved, NotOffered, Failed };
+TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size);
 
 // Writes all `size` bytes; false when that fails.
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size);
@@ -87,11 +134,37 @@ bool FlushFile(TFileHandle file);
 // Sets the time of the file's last change (a Unix time, in seconds).
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds);
 
+// Closes a written file; false when the system reports that what was
+// written did not all arrive.
+bool CloseWrittenFile(TFile& file);
+
 // Moves a complete file over `target` in one step: `target` then holds either
 // its old bytes or all of the new ones.
 bool MoveFileOver(const std::u16string& from, const std::u16string& target);
 
 bool DeleteFileAt(const std::u16string& path);
+
+// A local file being written, removed when its owner goes unless it was
+// kept: a failed or stopped download leaves no part of a note behind.
+struct TFileInProgress {
+  TFile file;
+  std::u16string path;
+  bool keep = false;
+
+  TFileInProgress() = default;
+  TFileInProgress(TFile opened, std::u16string at) : file(std::move(opened)), path(std::move(at)) {}
+  TFileInProgress(TFileInProgress&& other) noexcept
+      : file(std::move(other.file)), path(std::move(other.path)), keep(std::exchange(other.keep, true)) {}
+  TFileInProgress& operator=(TFileInProgress&&) = delete;
+  ~TFileInProgress() {
+    file = TFile();
+    if (keep || path.empty()) return;
+    try {
+      DeleteFileAt(path);
+    } catch (...) {
+    }
+  }
+};
 
 // --- What names a file may have here ---
 
@@ -102,6 +175,11 @@ struct TFileNameRules {
   std::size_t ansiLimit;            // the longest name, in bytes of the ANSI code page
   std::size_t unicodeLimit;         // the longest name in UTF-16 units, or UTF-8 bytes...
   bool unicodeLimitInUtf8;          // ...when this is set
+  // The longest local path a download takes: through the ANSI entry points
+  // in bytes of the ANSI code page, through the Unicode ones in UTF-16 units
+  // or UTF-8 bytes, as above.
+  std::size_t ansiPathLimit;
+  std::size_t unicodePathLimit;
 };
 const TFileNameRules& FileNameRules();
 
@@ -145,8 +223,9 @@ std::string ModulePath();
 
 // --- Small whole files, named by UTF-8 paths of any length ---
 
-// The bytes of a file of at most `sizeLimit` bytes (a settings file);
-// nothing when it is missing, cannot be read, or is larger.
+// The bytes of a regular file of at most `sizeLimit` bytes (a settings
+// file); nothing when it is missing, cannot be read, is larger, or is no
+// regular file (a pipe, a device): opening it never waits.
 std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit);
 
 // True when a file, not a folder, exists at the path.
@@ -192,6 +271,29 @@ struct TMessageBox {
 };
 bool MessageBoxesAreRecorded();
 std::vector<TMessageBox> TakeRecordedMessageBoxes();
+
+// --- Faults that tests make happen ---
+
+// The steps of a download that can fail: opening and reading the notes file,
+// converting text to or from the ANSI code page (which has no failure
+// result: its fault always throws), creating, writing (space reserved, bytes
+// written, the date set, the file closed) and putting in place a local file.
+enum class TFault { OpenNotes, ReadNotes, Convert, CreateLocal, WriteLocal, ReplaceLocal };
+
+// Makes the call of that step after `callsBefore` more succeed fail as the
+// system would fail it, or throw std::bad_alloc when `throws`; once. Tests
+// prove with it that a failure at any step is answered and cleaned up.
+void InjectFault(TFault step, std::size_t callsBefore, bool throws);
+
+// True when a fault is injected and not yet met.
+bool FaultPending();
+
+// Forgets an injected fault that was not met.
+void ClearFault();
+
+// What the platform calls at each step: true when this call is to fail
+// (it throws instead when the fault says so).
+bool FaultHere(TFault step);
 
 // --- What hosts on this system expect ---
 

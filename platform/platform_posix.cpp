@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -31,23 +32,22 @@ namespace platform {
 // for reading, so that a download never writes over the notes file.
 namespace {
 
-std::vector<int> readingDescriptors;
+// The files open for reading, with what identifies each, taken when it was
+// opened.
+struct TReadingFile {
+  int descriptor;
+  dev_t device;
+  ino_t inode;
+};
+std::vector<TReadingFile> readingFiles;
 std::atomic<std::size_t> openFiles{0};
 std::atomic<std::uint64_t> readOpens{0};
 std::atomic<std::uint64_t> bytesRead{0};
 
 bool IsOpenForReading(const struct stat& target) {
-  for (int descriptor : readingDescriptors) {
-    struct stat open;
-    if (::fstat(descriptor, &open) == 0 && open.st_dev == target.st_dev && open.st_ino == target.st_ino)
-      return true;
-  }
-  return false;
-}
-
-bool IsOpenForReading(const std::string& path) {
-  struct stat target;
-  return ::stat(path.c_str(), &target) == 0 && IsOpenForReading(target);
+  return std::any_of(readingFiles.begin(), readingFiles.end(), [&](const TReadingFile& open) {
+    return open.device == target.st_dev && open.inode == target.st_ino;
+  });
 }
 
 TFileStamp StampOf(const struct stat& status) {
@@ -70,22 +70,23 @@ std::string Utf8Text(std::u16string_view text);
 
 // Opened without waiting, so that a pipe cannot hang the host; it is refused
 // right after, with every other file that is not a regular one.
-TFileHandle OpenFileForReading(const std::string& path) {
-  if (path.empty()) return kNoFile;
+TFile OpenFileForReading(const std::string& path) {
+  if (path.empty() || FaultHere(TFault::OpenNotes)) return TFile();
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return kNoFile;
+  if (descriptor < 0) return TFile();
   struct stat status;
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
       ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(descriptor);
-    return kNoFile;
+    return TFile();
   }
-  readingDescriptors.push_back(descriptor);
+  readingFiles.push_back({descriptor, status.st_dev, status.st_ino});
   ++readOpens;
-  return Counted(descriptor);
+  return TFile(Counted(descriptor));
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
+  if (FaultHere(TFault::ReadNotes)) return -1;
   for (;;) {
     ssize_t count = ::read(static_cast<int>(file), buffer, size);
     if (count >= 0) {
@@ -97,6 +98,7 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
 }
 
 std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+  if (FaultHere(TFault::ReadNotes)) return -1;
   for (;;) {
     ssize_t count = ::pread(static_cast<int>(file), buffer, size, static_cast<off_t>(offset));
     if (count >= 0) {
@@ -127,38 +129,78 @@ bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
 
 TReadCounts ReadCounts() { return {readOpens, bytesRead}; }
 
+namespace {
+
+// Closes a descriptor this layer counted; the result of close().
+int CloseCounted(int descriptor) {
+  std::erase_if(readingFiles, [&](const TReadingFile& open) { return open.descriptor == descriptor; });
+  int result = ::close(descriptor);
+  if (result == 0 || errno != EBADF) --openFiles;  // closed, also when close() reports an error
+  return result;
+}
+
+// The permission bits a replacing file takes over; set-user-ID, set-group-ID
+// and sticky bits are no business of a text file's.
+constexpr mode_t kKeptModeBits = 0777;
+
+}  // namespace
+
 void CloseFile(TFileHandle file) {
-  if (file == kNoFile) return;
-  std::erase(readingDescriptors, static_cast<int>(file));
-  if (::close(static_cast<int>(file)) == 0 || errno != EBADF) --openFiles;
+  if (file != kNoFile) CloseCounted(static_cast<int>(file));
 }
 
 std::size_t OpenFileCount() { return openFiles; }
 
-TPathKind PathKindAt(const std::u16string& path) {
+// A file open for reading through this layer is not writable: as on
+// Windows, nothing replaces it while it is open.
+TLocalFile LocalFileAt(const std::u16string& path) {
   struct stat status;
-  if (path.empty() || ::stat(Utf8Text(path).c_str(), &status) != 0) return TPathKind::Missing;
-  return S_ISREG(status.st_mode) ? TPathKind::RegularFile : TPathKind::Other;
+  std::string name = Utf8Text(path);
+  if (path.empty() || ::stat(name.c_str(), &status) != 0) return {};
+  if (!S_ISREG(status.st_mode)) return {TPathKind::Other, 0, false};
+  bool writable = !IsOpenForReading(status) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+  return {TPathKind::RegularFile, static_cast<std::uint32_t>(status.st_mode & kKeptModeBits), writable};
 }
 
-TFileHandle CreateNewFile(const std::u16string& path) {
-  if (path.empty()) return kNoFile;
-  int descriptor = ::open(Utf8Text(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  return Counted(descriptor);
+// A new file gets the permissions the user's umask gives new files.
+TFile CreateNewFile(const std::u16string& path) {
+  if (path.empty() || FaultHere(TFault::CreateLocal)) return TFile();
+  int descriptor = ::open(Utf8Text(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return TFile(Counted(descriptor));
 }
 
-TFileHandle CreateFileBeside(const std::u16string& target, std::u16string& path) {
+// Named ".velnor-" and six characters of mkostemp's choosing: short, so that
+// it fits where its target fits, and hidden from a plain listing.
+TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path) {
+  if (FaultHere(TFault::CreateLocal)) return TFile();
   std::u16string folder = target.substr(0, target.rfind(u'/') + 1);  // empty when there is no "/"
   constexpr std::string_view kTemporaryName = ".velnor-XXXXXX";
   std::string pattern = Utf8Text(folder).append(kTemporaryName);
-  int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor < 0) return kNoFile;
-  ::fchmod(descriptor, 0644);
+  TFile file(Counted(::mkostemp(pattern.data(), O_CLOEXEC)));
+  if (!IsOpen(file)) return file;
   path = folder + std::u16string(pattern.end() - kTemporaryName.size(), pattern.end());
-  return Counted(descriptor);
+  if (::fchmod(static_cast<int>(file.handle), static_cast<mode_t>(replaced.kept & kKeptModeBits)) != 0) {
+    file = TFile();
+    ::unlink(pattern.c_str());
+  }
+  return file;
+}
+
+// fallocate() rather than posix_fallocate(), which on a file system without
+// it writes a byte into every block instead: that is the flush's work twice.
+TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
+  if (FaultHere(TFault::WriteLocal)) return TSpace::Failed;
+  if (size == 0) return TSpace::Reserved;
+  for (;;) {
+    if (::fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0) return TSpace::Reserved;
+    if (errno == EINTR) continue;
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return TSpace::NotOffered;
+    return TSpace::Failed;
+  }
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
+  if (FaultHere(TFault::WriteLocal)) return false;
   while (size > 0) {
     ssize_t count = ::write(static_cast<int>(file), data, size);
     if (count < 0 && errno == EINTR) continue;
@@ -172,14 +214,20 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 bool FlushFile(TFileHandle file) { return ::fsync(static_cast<int>(file)) == 0; }
 
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
+  if (FaultHere(TFault::WriteLocal)) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(unixSeconds), 0}};
   return ::futimens(static_cast<int>(file), times) == 0;
 }
 
+bool CloseWrittenFile(TFile& file) {
+  if (!IsOpen(file)) return false;
+  bool fault = FaultHere(TFault::WriteLocal);
+  return CloseCounted(static_cast<int>(Release(file))) == 0 && !fault;
+}
+
 bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
-  std::string targetName = Utf8Text(target);
-  if (IsOpenForReading(targetName)) return false;
-  return ::rename(Utf8Text(from).c_str(), targetName.c_str()) == 0;
+  if (FaultHere(TFault::ReplaceLocal)) return false;
+  return ::rename(Utf8Text(from).c_str(), Utf8Text(target).c_str()) == 0;
 }
 
 bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c_str()) == 0; }
@@ -187,7 +235,8 @@ bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c
 // --- What names a file may have here ---
 
 const TFileNameRules& FileNameRules() {
-  static const TFileNameRules rules{false, false, false, 255, 255, true};
+  // A path holds 4,095 bytes, as PATH_MAX (with its final zero) allows.
+  static const TFileNameRules rules{false, false, false, 255, 255, true, 4095, 4095};
   return rules;
 }
 
@@ -333,6 +382,7 @@ TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t 
 }  // namespace
 
 std::string WideToAnsi(std::u16string_view wide) {
+  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
   const TCodePage& active = ActiveCodePage();
   if (!active.byteOfUnit.empty()) {
     std::string ansi(wide.size(), '\0');
@@ -354,6 +404,7 @@ std::string Utf8Text(std::u16string_view text) {
 }  // namespace
 
 std::u16string AnsiToWide(std::string_view ansi) {
+  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
   return Convert<std::u16string>(ActiveCodePage().toWide, ansi.data(), ansi.size(), 1, u'\uFFFD');
 }
 
@@ -387,25 +438,23 @@ std::string ModulePath() {
 
 // --- Small whole files ---
 
+// Opened without waiting, so that a pipe cannot hang the host; anything but
+// a regular file is refused before it is read.
 std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit) {
-  int descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
-  std::optional<std::string> bytes;
+  TFile file(Counted(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)));
   struct stat status;
-  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<std::uint64_t>(status.st_size) <= sizeLimit) {
-    std::string read(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t filled = 0;
-    while (filled < read.size()) {
-      ssize_t count = ::read(descriptor, read.data() + filled, read.size() - filled);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      filled += static_cast<std::size_t>(count);
-    }
-    if (filled == read.size()) bytes = std::move(read);
+  if (!IsOpen(file) || ::fstat(static_cast<int>(file.handle), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_size) > sizeLimit)
+    return std::nullopt;
+  std::string read(static_cast<std::size_t>(status.st_size), '\0');
+  std::size_t filled = 0;
+  while (filled < read.size()) {
+    ssize_t count = ::read(static_cast<int>(file.handle), read.data() + filled, read.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return std::nullopt;
+    filled += static_cast<std::size_t>(count);
   }
-  ::close(descriptor);
-  return bytes;
+  return read;
 }
 
 bool FileExists(const std::string& utf8Path) {

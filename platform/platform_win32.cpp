@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <new>
 
 namespace platform {
 
@@ -40,6 +41,10 @@ TFileHandle DiskFileOnly(TFileHandle file) {
 std::wstring WidePath(std::u16string_view path) { return std::wstring(path.begin(), path.end()); }
 
 std::wstring UnicodeApiPath(std::string_view utf8Path);
+std::wstring LongFormWherever(std::wstring path);
+
+// A local path as CreateFileW and its kin take it at any length.
+std::wstring LocalApiPath(std::u16string_view path) { return LongFormWherever(WidePath(path)); }
 
 std::uint64_t Ticks(const FILETIME& time) {
   return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
@@ -47,16 +52,17 @@ std::uint64_t Ticks(const FILETIME& time) {
 
 }  // namespace
 
-TFileHandle OpenFileForReading(const std::string& path) {
-  if (path.empty()) return kNoFile;
-  TFileHandle file = DiskFileOnly(Counted(::CreateFileW(UnicodeApiPath(path).c_str(), GENERIC_READ,
-                                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
-  if (file != kNoFile) ++readOpens;
+TFile OpenFileForReading(const std::string& path) {
+  if (path.empty() || FaultHere(TFault::OpenNotes)) return TFile();
+  TFile file(DiskFileOnly(Counted(::CreateFileW(UnicodeApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                                nullptr))));
+  if (IsOpen(file)) ++readOpens;
   return file;
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
+  if (FaultHere(TFault::ReadNotes)) return -1;
   DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
   DWORD count = 0;
   if (!::ReadFile(AsHandle(file), buffer, wanted, &count, nullptr)) return -1;
@@ -67,6 +73,7 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
 // A read with an offset: one call, and the file's position is left alone
 // in meaning (the next sequential read seeks first anyway).
 std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
+  if (FaultHere(TFault::ReadNotes)) return -1;
   DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
@@ -111,31 +118,66 @@ void CloseFile(TFileHandle file) {
 
 std::size_t OpenFileCount() { return openFiles; }
 
-TPathKind PathKindAt(const std::u16string& path) {
-  DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(WidePath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::Missing;
-  return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? TPathKind::Other : TPathKind::RegularFile;
+namespace {
+
+// The attributes a replacing file takes over. The system sets "archive" on
+// any file written, as it would on the old one written in place; a
+// read-only file is refused before.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
+TLocalFile LocalFileAt(const std::u16string& path) {
+  DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(LocalApiPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return {TPathKind::Other, 0, false};
+  return {TPathKind::RegularFile, attributes & kKeptAttributes, (attributes & FILE_ATTRIBUTE_READONLY) == 0};
 }
 
-TFileHandle CreateNewFile(const std::u16string& path) {
-  if (path.empty()) return kNoFile;
-  return DiskFileOnly(Counted(::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
+TFile CreateNewFile(const std::u16string& path) {
+  if (path.empty() || FaultHere(TFault::CreateLocal)) return TFile();
+  return TFile(DiskFileOnly(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr))));
 }
 
-TFileHandle CreateFileBeside(const std::u16string& target, std::u16string& path) {
+namespace {
+
+// "~vln" and eight hexadecimal digits: as short as a DOS name, so that it
+// fits where its target fits. The digits start from the time and the
+// process, and a name that is taken is followed by the next. A file of that
+// name made new in a folder is a disk file: its type needs no check.
+std::u16string TemporaryName(unsigned number) {
+  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  std::u16string name = u"~vln";
+  for (int shift = 28; shift >= 0; shift -= 4) name += kDigits[(number >> shift) & 0xF];
+  return name + u".tmp";
+}
+
+}  // namespace
+
+TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path) {
+  if (FaultHere(TFault::CreateLocal)) return TFile();
   std::size_t folderEnd = target.find_last_of(u"\\/:");
-  std::u16string folder = folderEnd == std::u16string::npos ? u"." : target.substr(0, folderEnd + 1);
-  wchar_t name[MAX_PATH];
-  if (::GetTempFileNameW(WidePath(folder).c_str(), L"vln", 0, name) == 0) return kNoFile;  // creates it
-  path.assign(name, name + std::wcslen(name));
-  TFileHandle file = DiskFileOnly(Counted(::CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                        TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
-  if (file == kNoFile) ::DeleteFileW(name);
-  return file;
+  std::u16string folder = folderEnd == std::u16string::npos ? u"" : target.substr(0, folderEnd + 1);
+  static unsigned next = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
+  DWORD attributes = (replaced.kept & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = folder + TemporaryName(next++);
+    TFile file(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                     attributes, nullptr)));
+    if (IsOpen(file) || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return TFile();
+}
+
+// Windows takes the space for a write when it accepts it: a full disk or a
+// quota fails the write at once, and there is nothing to reserve.
+TSpace ReserveFileSpace(TFileHandle, std::uint64_t) {
+  return FaultHere(TFault::WriteLocal) ? TSpace::Failed : TSpace::Reserved;
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
+  if (FaultHere(TFault::WriteLocal)) return false;
   while (size > 0) {
     DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
     DWORD count = 0;
@@ -149,23 +191,39 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 bool FlushFile(TFileHandle file) { return ::FlushFileBuffers(AsHandle(file)) != 0; }
 
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
+  if (FaultHere(TFault::WriteLocal)) return false;
   ULARGE_INTEGER ticks;
   ticks.QuadPart = static_cast<ULONGLONG>(unixSeconds * 10'000'000LL + 116'444'736'000'000'000LL);
   FILETIME time{ticks.LowPart, ticks.HighPart};
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
-bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
-  return ::MoveFileExW(WidePath(from).c_str(), WidePath(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool CloseWrittenFile(TFile& file) {
+  if (!IsOpen(file)) return false;
+  bool fault = FaultHere(TFault::WriteLocal);
+  bool closed = ::CloseHandle(AsHandle(Release(file))) != 0;
+  --openFiles;
+  return closed && !fault;
 }
 
-bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
+// A rename over the target, which the file system makes in one step. Not
+// ReplaceFileW: under Wine it drops the old file's attributes, leaves a file
+// of its own behind when the target is in use, and costs more than the
+// rename; the attributes are the new file's from its creation on. Without
+// write-through: the bytes were accepted, and the rename needs no flush.
+bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
+  if (FaultHere(TFault::ReplaceLocal)) return false;
+  return ::MoveFileExW(LocalApiPath(from).c_str(), LocalApiPath(target).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(LocalApiPath(path).c_str()) != 0; }
 
 // --- What names a file may have here ---
 
 const TFileNameRules& FileNameRules() {
-  static const TFileNameRules rules{true, true, true, 259, 259, false};
+  // ANSI paths fill the host's buffers of MAX_PATH; UTF-16 ones reach the
+  // long form's 32,767 units.
+  static const TFileNameRules rules{true, true, true, 259, 259, false, 259, 32767};
   return rules;
 }
 
@@ -185,6 +243,7 @@ std::uint32_t LastErrorCode() { return ::GetLastError(); }
 // --- The ANSI code page ---
 
 std::string WideToAnsi(std::u16string_view wide) {
+  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
   if (wide.empty()) return {};
   auto* units = reinterpret_cast<const wchar_t*>(wide.data());
   int unitCount = static_cast<int>(wide.size());
@@ -195,6 +254,7 @@ std::string WideToAnsi(std::u16string_view wide) {
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
+  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
   if (ansi.empty()) return {};
   int byteCount = static_cast<int>(ansi.size());
   int size = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), byteCount, nullptr, 0);
@@ -255,11 +315,10 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-// A UTF-8 path as CreateFileW and its kin take it at any length: "/" becomes
-// "\", and a path longer than the plain form allows is made absolute and
-// given the long form, "\\?\C:\..." or "\\?\UNC\server\share\...".
-std::wstring UnicodeApiPath(std::string_view utf8Path) {
-  std::wstring path = WideFromUtf8(utf8Path);
+// A path as CreateFileW and its kin take it at any length: "/" becomes "\",
+// and a path longer than the plain form allows is made absolute and given the
+// long form, "\\?\C:\..." or "\\?\UNC\server\share\...".
+std::wstring LongFormWherever(std::wstring path) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
   if (path.size() <= kPlainPathLimit || path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
   std::wstring full = FullPath(path);
@@ -267,6 +326,9 @@ std::wstring UnicodeApiPath(std::string_view utf8Path) {
   if (IsUncPath(full)) return L"\\\\?\\UNC\\" + full.substr(2);
   return path;
 }
+
+// The same for a UTF-8 path.
+std::wstring UnicodeApiPath(std::string_view utf8Path) { return LongFormWherever(WideFromUtf8(utf8Path)); }
 
 }  // namespace
 
@@ -290,21 +352,21 @@ std::string ModulePath() {
 
 // --- Small whole files ---
 
+// A pipe or a device is refused by its type, before anything is read.
 std::optional<std::string> ReadSmallFile(const std::string& utf8Path, std::size_t sizeLimit) {
-  HANDLE file = ::CreateFileW(UnicodeApiPath(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::string> bytes;
+  TFile file(DiskFileOnly(Counted(::CreateFileW(UnicodeApiPath(utf8Path).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr))));
   LARGE_INTEGER size;
-  if (::GetFileSizeEx(file, &size) && static_cast<ULONGLONG>(size.QuadPart) <= sizeLimit) {
-    std::string read(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD count = 0;
-    if (read.empty() || (::ReadFile(file, read.data(), static_cast<DWORD>(read.size()), &count, nullptr) &&
-                         count == read.size()))
-      bytes = std::move(read);
-  }
-  ::CloseHandle(file);
-  return bytes;
+  if (!IsOpen(file) || !::GetFileSizeEx(AsHandle(file.handle), &size) ||
+      static_cast<ULONGLONG>(size.QuadPart) > sizeLimit)
+    return std::nullopt;
+  std::string read(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD count = 0;
+  if (!read.empty() && (!::ReadFile(AsHandle(file.handle), read.data(), static_cast<DWORD>(read.size()), &count,
+                                    nullptr) || count != read.size()))
+    return std::nullopt;
+  return read;
 }
 
 bool FileExists(const std::string& utf8Path) {

@@ -35,6 +35,29 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   work_dir=(--work-dir "$(mktemp -d /dev/shm/velnor-bench-XXXXXX)")
   trap 'rm -rf "${work_dir[1]}"' EXIT
 fi
+# The copies of 1000 notes are also measured on the disk of the build
+# folder, natively and under Wine, where velnor_copy_bench.exe copies the big
+# folder of the 10 MB file (in code page 1251, as the native run) into the
+# same folders.
+disk_dir=$PWD/$out/copies-disk
+copies=(--copies-in "disk=$disk_dir")
+wine_bench=build/win64/bench/velnor_copy_bench.exe
+if [ -f "$wine_bench" ]; then
+  windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+  source scripts/wine-env.sh
+  places=("disk=$(windows_path "$disk_dir")")
+  [ ${#work_dir[@]} -gt 0 ] && places=("memory=$(windows_path "${work_dir[1]}")" "${places[@]}")
+  mkdir -p "$disk_dir"
+  wineserver -p
+  "$wine" cmd /c exit >/dev/null 2>&1
+  echo "velnor_copy_bench under Wine: copies of the big folder of $out/notes-10MB.adr"
+  LC_ALL=ru_RU.UTF-8 nice -n 10 "$wine" "$wine_bench" "$(windows_path "$PWD/$out/notes-10MB.adr")" 5 "${places[@]}" \
+    >"$out/wine-copies.txt"
+  wineserver -k
+  cat "$out/wine-copies.txt"
+  copies+=(--wine-copies "$out/wine-copies.txt")
+fi
+
 # The results this run replaces, to compare with.
 previous=()
 if [ -f bench/results.md ]; then
@@ -43,7 +66,7 @@ if [ -f bench/results.md ]; then
 fi
 # The Python exporter runs on Debian's python3, whatever else is on the PATH.
 nice -n 10 "$bin/velnor_bench" "${work_dir[@]}" "${previous[@]}" --python /usr/bin/python3 \
-  --exporter bench/export_notes.py "${big_notes[@]}" \
+  --exporter bench/export_notes.py "${big_notes[@]}" "${copies[@]}" \
   --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
 gnuplot -e "data='$out/results.dat'; output='bench/results.png'" bench/plot.gp
 echo "wrote bench/results.md and bench/results.png"

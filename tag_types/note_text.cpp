@@ -1,7 +1,6 @@
-// The text of a downloaded note, converted piece by piece.
+// The text of a copied note, planned and then converted piece by piece.
 #include "tag_types/note_text.h"
 
-#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -10,38 +9,66 @@
 
 namespace {
 
-constexpr char16_t kLineBreakMark = u'\x02';
-constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr char kLineBreakMark = '\x02';
 constexpr std::string_view kFileEnd = "\r\n";
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// A piece may end before an ASCII byte that neither is nor follows a U+0002:
-// no UTF-8 sequence and no U+0002 pair is then cut in two.
-bool MayEndBefore(std::string_view stored, std::size_t at) {
-  auto byte = static_cast<unsigned char>(stored[at]);
-  return byte < 0x80 && byte != kLineBreakMark && stored[at - 1] != kLineBreakMark;
+// --- Pieces that convert alone ---
+
+// The bytes a UTF-8 lead byte says its sequence has; 1 for any other byte.
+std::size_t SequenceLength(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 1;
 }
 
-std::size_t PieceEnd(std::string_view stored, std::size_t from) {
-  if (stored.size() - from <= kPieceSize) return stored.size();
-  for (std::size_t at = from + kPieceSize; at > from + kPieceSize / 2; --at) {
-    if (MayEndBefore(stored, at)) return at;
+// How much of `text` converts as it would within the whole text: all but a
+// UTF-8 sequence that its end cuts short, and but a U+0002 whose pair
+// partner may follow (pairs are taken left to right in a run of them).
+std::size_t WholePartEnd(std::string_view text) {
+  std::size_t end = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (byte >= 0x80 && byte <= 0xBF) continue;  // a continuation byte: look further back
+    if (SequenceLength(byte) > back) end = text.size() - back;
+    break;
   }
-  for (std::size_t at = from + kPieceSize + 1; at < stored.size(); ++at) {
-    if (MayEndBefore(stored, at)) return at;
-  }
-  return stored.size();
+  std::size_t run = 0;
+  while (run < end && text[end - 1 - run] == kLineBreakMark) ++run;
+  return run % 2 == 1 ? end - 1 : end;
 }
 
-template <typename TTakePiece>
-bool ForEachPiece(std::string_view stored, TTakePiece takePiece) {
-  for (std::size_t from = 0; from < stored.size();) {
-    std::size_t end = PieceEnd(stored, from);
-    if (!takePiece(stored.substr(from, end - from))) return false;
-    from = end;
+// Hands on pieces that convert alone: the few bytes at a piece's end that
+// belong with the next piece's first ones are carried over to it.
+struct TWholePieces {
+  const TTextSink& take;
+  std::string carried;
+
+  bool Take(std::string_view piece) {
+    while (!carried.empty() && !piece.empty()) {
+      carried += piece.front();
+      piece.remove_prefix(1);
+      std::size_t end = WholePartEnd(carried);
+      if (end > 0 && !take(std::string_view(carried).substr(0, end))) return false;
+      carried.erase(0, end);
+    }
+    if (piece.empty()) return true;
+    std::size_t end = WholePartEnd(piece);
+    carried.assign(piece.substr(end));
+    return end == 0 || take(piece.substr(0, end));
   }
-  return true;
+
+  // What is still carried at the end of the text stands alone.
+  bool Finish() { return carried.empty() || take(carried); }
+};
+
+bool ForEachWholePiece(const TStoredText& stored, const TTextSink& take) {
+  TWholePieces pieces{take, {}};
+  return stored([&](std::string_view piece) { return pieces.Take(piece); }) && pieces.Finish();
 }
+
+// --- Conversions of one piece ---
 
 // Each U+0002 pair becomes CR LF, left to right without overlap; a lone
 // U+0002 stays. A pair and a CR LF are of one length: the text changes in
@@ -62,8 +89,6 @@ TText WithLineBreaks(TText text) {
   return text;
 }
 
-std::u16string BodyOf(std::string_view piece) { return WithLineBreaks(DecodeUtf8(piece)); }
-
 // A piece whose stored bytes are already its ANSI text: ASCII in every code
 // page, and well-formed UTF-8 where the ANSI code page is UTF-8 (Linux).
 bool StoredIsAnsi(std::string_view piece) {
@@ -72,55 +97,96 @@ bool StoredIsAnsi(std::string_view piece) {
 
 std::string AnsiPiece(std::string_view piece) {
   if (StoredIsAnsi(piece)) return WithLineBreaks(std::string(piece));
-  return THostForm<char>::FromUtf16(BodyOf(piece));
+  return THostForm<char>::FromUtf16(WithLineBreaks(DecodeUtf8(piece)));
 }
 
 std::string Utf8Piece(std::string_view piece) {
   if (IsWellFormedUtf8(piece)) return WithLineBreaks(std::string(piece));
-  return EncodeUtf8(BodyOf(piece));
+  return EncodeUtf8(WithLineBreaks(DecodeUtf8(piece)));
 }
 
-bool WriteAnsi(std::string_view stored, const TTextSink& write) {
-  return ForEachPiece(stored, [&](std::string_view piece) { return write(AnsiPiece(piece)); }) && write(kFileEnd);
-}
+// --- The first pass ---
 
-bool WriteStored(std::string_view stored, const TTextSink& write) {
-  return ForEachPiece(stored, [&](std::string_view piece) { return write(WithLineBreaks(std::string(piece))); }) &&
-         write(kFileEnd);
-}
+// What the text takes in each form, and whether every character survives
+// the ANSI code page. A line break pair and a CR LF take the same bytes in
+// every form, so pieces are counted without turning their pairs.
+struct TTextCount {
+  std::uint64_t ansiBytes = 0;
+  std::uint64_t utf8Bytes = 0;
+  bool survivesAnsi = true;
+};
 
-bool WriteUtf8(std::string_view stored, const TTextSink& write) {
-  return write(kUtf8ByteOrderMark) && ForEachPiece(stored, [&](std::string_view piece) { return write(Utf8Piece(piece)); }) &&
-         write(kFileEnd);
-}
-
-// The Unicode entry points write ANSI text when every character survives
-// the code page, UTF-8 otherwise. Stored bytes that are the ANSI text
-// already are written as they are; a note of one piece (nearly every note)
-// is converted once for both the test and the writing.
-bool WriteAnsiOrUtf8(std::string_view stored, const TTextSink& write) {
-  if (StoredIsAnsi(stored)) return WriteStored(stored, write);
-  if (stored.size() <= kPieceSize) {
-    std::u16string body = BodyOf(stored);
-    std::string ansi = platform::WideToAnsi(body);
-    if (platform::AnsiToWide(ansi) != body) return WriteUtf8(stored, write);
-    return write(ansi) && write(kFileEnd);
+template <typename TChar>
+void CountPiece(std::string_view piece, TTextCount& count) {
+  constexpr bool kBothForms = std::is_same_v<TChar, char16_t>;
+  if (StoredIsAnsi(piece)) {
+    count.ansiBytes += piece.size();
+    if (kBothForms) count.utf8Bytes += IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(DecodeUtf8(piece)).size();
+    return;
   }
-  bool survives = ForEachPiece(stored, [](std::string_view piece) {
-    if (StoredIsAnsi(piece)) return true;
-    std::u16string body = BodyOf(piece);
-    return platform::AnsiToWide(platform::WideToAnsi(body)) == body;
-  });
-  return survives ? WriteAnsi(stored, write) : WriteUtf8(stored, write);
+  std::u16string body = DecodeUtf8(piece);
+  std::string ansi = THostForm<char>::FromUtf16(body);
+  count.ansiBytes += ansi.size();
+  if (!kBothForms) return;
+  count.utf8Bytes += IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(body).size();
+  count.survivesAnsi = count.survivesAnsi && platform::AnsiToWide(ansi) == body;
+}
+
+// The one place where the form is chosen: the Unicode entry points write
+// UTF-8 when the code page would lose a character, the ANSI ones never do.
+template <typename TChar>
+TTextPlan PlanFrom(const TTextCount& count) {
+  if (std::is_same_v<TChar, char16_t> && !count.survivesAnsi) {
+    return {TTextForm::Utf8WithMark, kUtf8ByteOrderMark.size() + count.utf8Bytes + kFileEnd.size()};
+  }
+  return {TTextForm::Ansi, count.ansiBytes + kFileEnd.size()};
 }
 
 }  // namespace
 
 template <typename TChar>
-bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
-  if constexpr (std::is_same_v<TChar, char16_t>) return WriteAnsiOrUtf8(storedText, write);
-  else return WriteAnsi(storedText, write);
+std::optional<TTextPlan> PlanNoteText(const TStoredText& stored) {
+  TTextCount count;
+  bool read = ForEachWholePiece(stored, [&](std::string_view piece) {
+    CountPiece<TChar>(piece, count);
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return PlanFrom<TChar>(count);
 }
 
+bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TTextSink& write) {
+  bool utf8 = plan.form == TTextForm::Utf8WithMark;
+  if (utf8 && !write(kUtf8ByteOrderMark)) return false;
+  return ForEachWholePiece(stored, [&](std::string_view piece) {
+           return write(utf8 ? Utf8Piece(piece) : AnsiPiece(piece));
+         }) &&
+         write(kFileEnd);
+}
+
+TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize) {
+  return [text, pieceSize](const TTextSink& take) {
+    for (std::size_t from = 0; from < text.size(); from += pieceSize) {
+      if (!take(text.substr(from, pieceSize))) return false;
+    }
+    return true;
+  };
+}
+
+template <typename TChar>
+bool WriteNoteText(const TStoredText& stored, const TTextSink& write) {
+  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
+  return plan && WriteNoteText(*plan, stored, write);
+}
+
+template <typename TChar>
+bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
+  return WriteNoteText<TChar>(StoredTextIn(storedText), write);
+}
+
+template std::optional<TTextPlan> PlanNoteText<char>(const TStoredText&);
+template std::optional<TTextPlan> PlanNoteText<char16_t>(const TStoredText&);
+template bool WriteNoteText<char>(const TStoredText&, const TTextSink&);
+template bool WriteNoteText<char16_t>(const TStoredText&, const TTextSink&);
 template bool WriteNoteText<char>(std::string_view, const TTextSink&);
 template bool WriteNoteText<char16_t>(std::string_view, const TTextSink&);

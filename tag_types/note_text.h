@@ -1,18 +1,54 @@
-// The text of a note as a downloaded file holds it: the stored text with
-// every U+0002 pair made a CR LF, then a final CR LF. It is made and handed
-// on in pieces, so that a long note is never held in memory more than once
-// more, whatever its length.
+// The text of a note as a copied file holds it: the stored text with every
+// U+0002 pair made a CR LF, then a final CR LF, in the ANSI code page or as
+// UTF-8 with a byte-order mark. The stored text comes from a reader in
+// pieces cut anywhere, and is read twice: a first pass chooses the form and
+// counts the file's bytes, keeping nothing, and a second writes. A note of
+// any length is never held in memory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
-// Takes the next piece of the file's bytes; false stops the writing.
+// Takes the next piece of stored text, or of a file's bytes; false stops the
+// one who hands them over.
 using TTextSink = std::function<bool(std::string_view piece)>;
 
-// The file's bytes in the form of the entry points of TChar: char gives ANSI
-// text in the calling thread's code page; char16_t the same when every
-// character survives that code page, and UTF-8 with a byte-order mark when
-// one would be lost. False when `write` stopped it.
+// Hands a note's stored text to `take`, piece by piece, from its first byte
+// each time it is called. False when reading failed or `take` stopped it.
+using TStoredText = std::function<bool(const TTextSink& take)>;
+
+// How the file's text is encoded.
+enum class TTextForm {
+  Ansi,          // the calling thread's ANSI code page
+  Utf8WithMark,  // UTF-8 after a byte-order mark
+};
+
+// What the first pass finds: the form, and the bytes the text takes in it.
+struct TTextPlan {
+  TTextForm form = TTextForm::Ansi;
+  std::uint64_t bytes = 0;
+};
+
+// The first pass, for the entry points of TChar: char writes ANSI text;
+// char16_t the same when every character survives the code page, and UTF-8
+// with a byte-order mark when one would be lost. Nothing when reading
+// stopped.
+template <typename TChar>
+std::optional<TTextPlan> PlanNoteText(const TStoredText& stored);
+
+// The second pass: the text in the planned form, handed to `write` in
+// pieces. False when reading stopped or `write` did.
+bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TTextSink& write);
+
+// Stored text that is in memory, handed over in pieces of `pieceSize` bytes.
+inline constexpr std::size_t kStoredPieceSize = 64 * 1024;
+TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize = kStoredPieceSize);
+
+// Both passes, over text in memory or read in pieces.
+template <typename TChar>
+bool WriteNoteText(const TStoredText& stored, const TTextSink& write);
 template <typename TChar>
 bool WriteNoteText(std::string_view storedText, const TTextSink& write);

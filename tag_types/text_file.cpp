@@ -127,20 +127,21 @@ void SetTextBlockSize(std::size_t size) { chosenBlockSize = size; }
 
 bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
   CloseTextFile(file);
-  platform::TFileHandle handle = platform::OpenFileForReading(path);
-  if (handle == platform::kNoFile) return false;
-  bool read = ReadTextThrough(file, handle, blockSize);
-  file.ownsHandle = true;
+  platform::TFile opened = platform::OpenFileForReading(path);
+  if (!IsOpen(opened)) return false;
+  bool read = ReadTextThrough(file, opened.handle, blockSize);
+  file.owned = std::move(opened);
   return read;
 }
 
-bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize) {
+bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize, std::uint64_t from) {
   CloseTextFile(file);
   if (blockSize == 0) blockSize = TextBlockSize();
   file.handle = handle;
   file.block.resize(blockSize);
   file.previous.resize(blockSize);
-  if (!platform::SeekFile(handle, 0)) file.failed = true;
+  file.blockOffset = file.lineOffset = from;
+  if (!platform::SeekFile(handle, from)) file.failed = true;
   FillBlock(file);
   return !file.failed;
 }
@@ -156,9 +157,8 @@ void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t 
 }
 
 void CloseTextFile(TTextFile& file) {
-  if (file.ownsHandle) platform::CloseFile(file.handle);
+  file.owned = platform::TFile();
   file.handle = platform::kNoFile;
-  file.ownsHandle = false;
   Forget(file);
 }
 
@@ -169,6 +169,27 @@ bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   bool read = (FillBlock(file) && TakeLineInPlace(file, line, limit)) || AssembleLine(file, line, limit);
   FillBlock(file);  // into the other buffer: `line` stays whole
   return read;
+}
+
+// Each piece ends where the block or a CR does; the block is refilled only
+// between calls of `take`.
+bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view piece)>& take) {
+  file.lineOffset = TextPosition(file);
+  while (FillBlock(file)) {
+    const char* begin = file.block.data() + file.next;
+    const char* end = file.block.data() + file.filled;
+    const char* stop = FindLineStop(begin, end);
+    for (const char* at = begin; at < stop;) {
+      auto* carriageReturn = static_cast<const char*>(std::memchr(at, kCarriageReturn, stop - at));
+      const char* pieceEnd = carriageReturn ? carriageReturn : stop;
+      if (pieceEnd > at && !take(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)))) return false;
+      at = carriageReturn ? carriageReturn + 1 : stop;
+    }
+    ConsumeLine(file, stop);
+    if (stop < end) break;
+  }
+  FillBlock(file);  // as ReadLine does: what is left is known without reading
+  return !file.failed;
 }
 
 bool ReadLine(TTextFile& file, std::string& line) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@
 
 struct TTextFile {
   platform::TFileHandle handle = platform::kNoFile;
-  bool ownsHandle = false;         // closed by CloseTextFile
+  platform::TFile owned;           // the file when the reader opened it: closed with the reader
   std::vector<char> block;         // the last block read, or the bytes in memory
   std::vector<char> previous;      // the block before it, which the line in hand may point into
   std::size_t next = 0;            // first unread byte of `block`
@@ -45,8 +46,10 @@ void SetTextBlockSize(std::size_t size);
 // file cannot be opened or its first block cannot be read.
 bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize = 0);
 
-// Reads through a handle that stays open afterwards, from its first byte.
-bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize = 0);
+// Reads through a handle that stays open afterwards, from byte `from` on
+// (its first byte by default).
+bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize = 0,
+                     std::uint64_t from = 0);
 
 // Reads lines out of `bytes`, which stood at `offset` in the file.
 void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t offset);
@@ -63,6 +66,13 @@ bool IsTextFileOpen(const TTextFile& file);
 // after the line was taken whole shows as the end of the file, and `failed`.
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit = std::string_view::npos);
 bool ReadLine(TTextFile& file, std::string& line);
+
+// Reads the next line as ReadLine does, however long, and hands it to `take`
+// in pieces as they stand in the block, with every CR left out as ReadLine
+// leaves it out: a piece is valid only within its call, and the reader reads
+// on only after the call returns. False when a read fails or `take` returns
+// false, which stops the reading within the line.
+bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view piece)>& take);
 
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.

@@ -3,8 +3,10 @@
 // copy, so that every load runs the library's start-up afresh, in the locale
 // the test chooses.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -18,12 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Settings beside the library that name its notes file.
+void NameTheNotesFile(const fs::path& folder) {
+  std::ofstream(folder / "VELNOR_WFX.ini") << "[main]\nnotes=" << (folder / "notes.adr").string() << "\n";
+}
+
 struct TLoadedPlugin {
-  TLoadedPlugin(std::string_view notes, const char* locale) : folder(UniqueTempPath()) {
+  TLoadedPlugin(std::string_view notes, const char* locale,
+                const std::function<void(const fs::path&)>& writeSettings = NameTheNotesFile)
+      : folder(UniqueTempPath()) {
     fs::create_directory(folder);
     fs::copy_file(VELNOR_PLUGIN_LIBRARY, folder / "VELNOR_WFX.wfx");
     std::ofstream(folder / "notes.adr", std::ios::binary) << notes;
-    std::ofstream(folder / "VELNOR_WFX.ini") << "[main]\nnotes=" << (folder / "notes.adr").string() << "\n";
+    writeSettings(folder);
     // The library reads the locale from the environment when it is loaded.
     const char* previous = std::getenv("LC_ALL");
     std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
@@ -98,6 +107,50 @@ TEST(Library, MessageBoxesGoThroughTheHost) {
   EXPECT_EQ(HostBoxes()[0], std::make_tuple("Installation succeful", "Information", 0x40L));
   EXPECT_TRUE(std::get<0>(HostBoxes()[1]).starts_with("Список покупок\nID: 2\nCreated: 2011-04-2"));
   EXPECT_EQ(std::get<1>(HostBoxes()[1]), "Параметры закладки");
+}
+
+// A variable of the environment set for a while.
+struct TVariableScope {
+  TVariableScope(const char* name, const std::string& value) : name(name) {
+    if (const char* previous = std::getenv(name)) saved = previous;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~TVariableScope() { saved ? ::setenv(name, saved->c_str(), 1) : ::unsetenv(name); }
+  const char* name;
+  std::optional<std::string> saved;
+};
+
+// Settings are read on the first call that needs them, not while the host
+// loads the library: settings written after the load count.
+TEST(Library, SettingsAreReadOnFirstUse) {
+  TLoadedPlugin plugin(kNotes, "C.UTF-8", [](const fs::path&) {});
+  ASSERT_NE(plugin.handle, nullptr) << ::dlerror();
+  NameTheNotesFile(plugin.folder);
+  EXPECT_EQ(FirstAnsiName(plugin, "/"), "Заметки");
+}
+
+// A settings file that is a pipe, or of 10 MB, is no settings file: it is
+// ignored as if it were missing, and the library loads and lists at once
+// from the notes file at the usual place. (Opened as a pipe is opened for
+// reading, it would wait for a writer forever, and so would this test.)
+TEST(Library, SettingsThatAreNoSettingsFileAreIgnored) {
+  fs::path home = UniqueTempPath();
+  fs::create_directories(home / ".opera");
+  std::ofstream(home / ".opera" / "notes.adr", std::ios::binary) << kNotes;
+  TVariableScope homeScope("HOME", home.string());
+  const std::function<void(const fs::path&)> settingsFiles[] = {
+      [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "VELNOR_WFX.ini").c_str(), 0600), 0); },
+      [](const fs::path& folder) {
+        std::ofstream(folder / "VELNOR_WFX.ini") << "[main]\nnotes=/nowhere.adr\n" << std::string(10 << 20, ';');
+      },
+  };
+  for (const auto& writeSettings : settingsFiles) {
+    TLoadedPlugin plugin("", "C.UTF-8", writeSettings);
+    ASSERT_NE(plugin.handle, nullptr) << ::dlerror();
+    EXPECT_EQ(FirstAnsiName(plugin, "/"), "Заметки");
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST(Names, FirstFilledLineAndLineCount) {
   for (const auto& [stored, first, lines] : cases) {
     EXPECT_EQ(FirstFilledLine(stored), first) << stored;
     EXPECT_EQ(CountLines(stored), lines) << stored;
+    for (std::size_t pieceSize : {1, 2, 3}) EXPECT_EQ(CountLines(StoredTextIn(stored, pieceSize)), lines) << stored;
   }
 }
 
@@ -243,6 +244,44 @@ TEST(NoteText, LongNotesComeOutWhole) {
   EXPECT_TRUE(utf8.starts_with("\xEF\xBB\xBFline \xC3\xA9\xE2\x82\xAC\r\n"));
   EXPECT_TRUE(utf8.ends_with("\r\nЖ\r\n"));
   EXPECT_EQ(utf8.size(), 3 + stored.size() + 2 + 2);
+}
+
+// The stored text comes in pieces cut anywhere: inside a character, inside
+// an ill-formed sequence, between the two halves of a line break pair. The
+// file is the same whatever the pieces, and the first pass counts exactly
+// the bytes the second writes. In a single-byte, a double-byte and the UTF-8
+// code page (each where it can be chosen).
+TEST(NoteText, PiecesOfAnySizeGiveTheSameFile) {
+  const std::string stored =
+      "a\x02\x02" "b\x02\x02\x02" "c\x02\x02\x02\x02\x02" "d\x02"  // runs of 2, 3, 5 and 1 marks
+      "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xD0\x96\xE3\x82\xBD"      // 2-, 3- and 4-byte characters
+      "\xE0\x80\xAF\x80x\xF0\x9F\x98x\xC3\x02\x02\xE2\x82"              // ill-formed, some cut short
+      "\x02\x02\xED\xA0\x80z\xF4\x90\x80\x80\xF0\x9F\x98";
+  for (unsigned codePage : {1252u, 932u, platform::kUtf8CodePage}) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    for (bool unicode : {false, true}) {
+      auto plan = [&](const TStoredText& text) {
+        return unicode ? PlanNoteText<char16_t>(text) : PlanNoteText<char>(text);
+      };
+      TStoredText whole = StoredTextIn(stored, stored.size());
+      std::optional<TTextPlan> wholePlan = plan(whole);
+      ASSERT_TRUE(wholePlan);
+      std::string expected;
+      ASSERT_TRUE(WriteNoteText(*wholePlan, whole, [&](std::string_view piece) { return expected += piece, true; }));
+      EXPECT_EQ(expected.size(), wholePlan->bytes) << codePage << unicode;
+      for (std::size_t pieceSize : {1, 2, 3, 4, 5, 6, 7, 13}) {
+        TStoredText pieces = StoredTextIn(stored, pieceSize);
+        std::optional<TTextPlan> piecesPlan = plan(pieces);
+        ASSERT_TRUE(piecesPlan);
+        EXPECT_EQ(piecesPlan->form, wholePlan->form) << codePage << unicode << pieceSize;
+        EXPECT_EQ(piecesPlan->bytes, wholePlan->bytes) << codePage << unicode << pieceSize;
+        std::string written;
+        ASSERT_TRUE(WriteNoteText(*piecesPlan, pieces, [&](std::string_view piece) { return written += piece, true; }));
+        EXPECT_EQ(written, expected) << codePage << unicode << pieceSize;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
@@ -119,11 +120,10 @@ TTreePaths ListTree(bool unicode, std::string root) {
 
 namespace {
 
+// Whatever happens, the host gets one of its results, and no file stays open.
 int Checked(int result, const std::string& remote) {
   EXPECT_FALSE(FilesLeftOpen()) << remote;
-  if (result == kFileFailed) {
-    EXPECT_EQ(platform::LastErrorCode(), kErrorNoMoreFiles) << remote;
-  }
+  EXPECT_TRUE(result >= kFileOk && result <= kFileNotSupported) << remote << ": " << result;
   return result;
 }
 
@@ -158,4 +158,36 @@ std::string FolderEntry(std::string_view name, int id) {
 
 std::string NoteEntry(std::string_view text, int id) {
   return "#NOTE\n\tID=" + std::to_string(id) + "\n\tNAME=" + std::string(text) + "\n\n";
+}
+
+namespace {
+
+TProgressRecord* recording = nullptr;
+
+std::string NamesOf(const char* source, const char* target) { return std::string(source) + " > " + target; }
+std::string NamesOf(const TWideChar* source, const TWideChar* target) {
+  return Utf8Of(source) + " > " + Utf8Of(target);
+}
+
+template <typename TCallbackChar>
+int VELNOR_CALL RecordProgress(int pluginNumber, TCallbackChar* source, TCallbackChar* target, int percent) {
+  if (recording == nullptr) return 0;
+  TProgressRecord& record = *recording;
+  EXPECT_EQ(pluginNumber, TProgressRecord::kPluginNumber);
+  record.calls.push_back({std::is_same_v<TCallbackChar, char> ? 'A' : 'W', NamesOf(source, target), percent});
+  return record.stopAtCall != 0 && record.calls.size() >= record.stopAtCall ? 1 : 0;
+}
+
+}  // namespace
+
+TProgressRecord::TProgressRecord(bool unicode, bool ansi) {
+  recording = this;
+  FsInit(kPluginNumber, ansi ? RecordProgress<char> : nullptr, nullptr, nullptr);
+  FsInitW(kPluginNumber, unicode ? RecordProgress<TWideChar> : nullptr, nullptr, nullptr);
+}
+
+TProgressRecord::~TProgressRecord() {
+  FsInit(0, nullptr, nullptr, nullptr);
+  FsInitW(0, nullptr, nullptr, nullptr);
+  recording = nullptr;
 }

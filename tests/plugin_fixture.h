@@ -62,7 +62,7 @@ TTreePaths ListTree(bool unicode, std::string root = "\\");
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 // FsGetFile, or FsGetFileW with UTF-8 names; checks that nothing is left open
-// and that a failure sets the host's last-error value.
+// and that the result is one the host knows.
 int GetFile(std::string remote, std::string local, int flags = 0);
 int GetFileW(std::string_view utf8Remote, std::string_view utf8Local, int flags = 0);
 
@@ -80,6 +80,25 @@ void InDownloadOperation(TBody body) {
   body();
   EndDownloadOperation();
 }
+
+// The host's progress callbacks, recorded: FsInit and FsInitW are given one
+// each (when asked for), and every call is kept. The callback asks to stop
+// from its `stopAtCall`-th call on (1 is the first; 0 never).
+struct TProgressCall {
+  char set;           // 'A' for the ANSI callback, 'W' for the Unicode one
+  std::string names;  // "source > target", UTF-8 for the Unicode callback
+  int percent;
+  bool operator==(const TProgressCall&) const = default;
+};
+struct TProgressRecord {
+  static constexpr int kPluginNumber = 7;
+  explicit TProgressRecord(bool unicode = true, bool ansi = true);
+  ~TProgressRecord();
+  TProgressRecord(const TProgressRecord&) = delete;
+  TProgressRecord& operator=(const TProgressRecord&) = delete;
+  std::vector<TProgressCall> calls;
+  std::size_t stopAtCall = 0;
+};
 
 // Builders for small notes files.
 std::string NotesFile(std::string_view entries);

@@ -255,6 +255,9 @@ TEST(Settings, NotesPathJoinsAnyPluginFolder) {
 
 // --- The settings from a settings file ---
 
+// An extension is a dot and 1 to 16 characters that a file name may hold
+// on Windows and on Linux, not ending in a dot or a space; anything else
+// gives the default.
 TEST(Settings, ExtensionKey) {
   const std::pair<std::string, std::string> cases[] = {
       {"[main]\nnotes=x\n", ".txt"},
@@ -263,7 +266,32 @@ TEST(Settings, ExtensionKey) {
       {"[main]\nextension=.text\n", ".text"},
       {"[Main]\nEXTENSION = .TXT \n", ".TXT"},
       {"[main]\nextension=tar.gz\n", ".tar.gz"},
+      {"[main]\nextension=..md\n", "..md"},
+      {"[main]\nextension=\"my notes\"\n", ".my notes"},
+      {"[main]\nextension=заметка\n", ".заметка"},
+      {"[main]\nextension=0123456789abcdef\n", ".0123456789abcdef"},  // 16 characters
+      {"[main]\nextension=ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ\n", ".ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ"},
+      {"[main]\nextension=😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀\n", ".😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},  // pairs count once
       {"[other]\nextension=md\n", ".txt"},
+      // No extension a name can end in on both systems:
+      {"[main]\nextension=.\n", ".txt"},
+      {"[main]\nextension=..\n", ".txt"},
+      {"[main]\nextension=\". .\"\n", ".txt"},
+      {"[main]\nextension=\"md \"\n", ".txt"},
+      {"[main]\nextension=md.\n", ".txt"},
+      {"[main]\nextension=0123456789abcdefg\n", ".txt"},  // 17 characters
+      {"[main]\nextension=" + std::string(300, 'x') + "\n", ".txt"},
+      {"[main]\nextension=a/b\n", ".txt"},
+      {"[main]\nextension=a\\b\n", ".txt"},
+      {"[main]\nextension=a:b\n", ".txt"},
+      {"[main]\nextension=a*b\n", ".txt"},
+      {"[main]\nextension=a?b\n", ".txt"},
+      {"[main]\nextension=a\"b\n", ".txt"},
+      {"[main]\nextension=a<b\n", ".txt"},
+      {"[main]\nextension=a>b\n", ".txt"},
+      {"[main]\nextension=a|b\n", ".txt"},
+      {"[main]\nextension=a\x01" "b\n", ".txt"},
+      {"[main]\nextension=a\x7F" "b\n", ".txt"},
   };
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
   for (const auto& [text, extension] : cases) {
@@ -348,6 +376,19 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   UseSettings(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   ResetPluginState();
+}
+
+// A settings file larger than 1 MB is no settings file: it is ignored as if
+// it were missing, whatever it holds.
+TEST(Settings, LargeSettingsFileIsIgnored) {
+  TPluginFolder plugin;
+  std::string text = "[main]\nnotes=named.adr\nextension=md\n";
+  plugin.Write("VELNOR_WFX.ini", text + std::string(10 * 1024 * 1024, ';'));
+  TSettings settings = LoadSettings(plugin.library);
+  EXPECT_EQ(settings.extension, ".txt");
+  EXPECT_NE(settings.notesPath, plugin.Place("named.adr"));
+  plugin.Write("VELNOR_WFX.ini", text + std::string(1000 * 1000 - text.size(), ';'));
+  EXPECT_EQ(LoadSettings(plugin.library).extension, ".md");
 }
 
 TEST(Settings, SmallFilesAndWhetherFilesExist) {

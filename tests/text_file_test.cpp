@@ -136,20 +136,23 @@ TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
   ASSERT_TRUE(OpenTextFile(file, temp.path));  // closes the first handle
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
   std::u16string written = DecodeUtf8(UniqueTempPath()), beside;
-  platform::TFileHandle created = platform::CreateNewFile(written);
-  ASSERT_NE(created, platform::kNoFile);
-  EXPECT_EQ(platform::CreateNewFile(written), platform::kNoFile);  // it exists now
-  platform::TFileHandle temporary = platform::CreateFileBeside(written, beside);
-  ASSERT_NE(temporary, platform::kNoFile);
-  EXPECT_EQ(platform::OpenFileCount(), before + 3);
-  platform::CloseFile(created);
-  platform::CloseFile(temporary);
-  CloseTextFile(file);
-  CloseTextFile(file);
+  {
+    platform::TFile created = platform::CreateNewFile(written);
+    ASSERT_TRUE(IsOpen(created));
+    EXPECT_FALSE(IsOpen(platform::CreateNewFile(written)));  // it exists now
+    platform::TFile temporary = platform::CreateFileBeside(written, platform::LocalFileAt(written), beside);
+    ASSERT_TRUE(IsOpen(temporary));
+    EXPECT_EQ(platform::OpenFileCount(), before + 3);
+    platform::TFile moved = std::move(temporary);  // one owner at a time
+    EXPECT_FALSE(IsOpen(temporary));
+    EXPECT_EQ(platform::OpenFileCount(), before + 3);
+    CloseTextFile(file);
+    CloseTextFile(file);
+  }
   platform::CloseFile(platform::kNoFile);
   EXPECT_EQ(platform::OpenFileCount(), before);
   EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
-  EXPECT_EQ(platform::CreateNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x")), platform::kNoFile);
+  EXPECT_FALSE(IsOpen(platform::CreateNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x"))));
   EXPECT_EQ(platform::OpenFileCount(), before);
   EXPECT_TRUE(platform::DeleteFileAt(written));
   EXPECT_TRUE(platform::DeleteFileAt(beside));

@@ -71,7 +71,7 @@ TEST(Unicode, DownloadKeepsEveryCharacter) {
   EXPECT_EQ(ReadWholeFile(std::filesystem::path(DecodeUtf8(smile))),
             "\xEF\xBB\xBFSmile \xF0\x9F\x98\x80\r\n\xF0\x9F\x98\x80\r\n");
   EXPECT_EQ(GetFileW("\\Plain", plain), kFileExists);
-  EXPECT_EQ(GetFileW("\\Nothing", plain), kFileFailed);
+  EXPECT_EQ(GetFileW("\\Nothing", plain), kFileNotFound);
   std::filesystem::remove_all(folder);
 }
 
