@@ -9,6 +9,7 @@
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
+#include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
@@ -80,13 +81,20 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 
 // --- The local file ---
 
-// The note as its file is made from it: its record (for the file's date and
-// whatever else of it a file is to hold), and its stored text, read in
-// pieces.
+// The note as its file is made from it: its record (for the file's date),
+// what the file starts with, and its stored text, read in pieces.
 struct TNoteToWrite {
   const TOperaNoteEntry& record;
+  std::string header;  // UTF-8; the text after it is UTF-8 too
   TStoredText text;
 };
+
+// What a copied note starts with: nothing, or the front matter of its title
+// (as the note holds its first filled line), date and address.
+std::string HeaderOf(const TOperaNoteEntry& record, TNoteHeader header) {
+  if (header == TNoteHeader::None) return {};
+  return FrontMatter(TitleOf(record.NAME), record.CREATED, record.URL);
+}
 
 // The file being written, and whether it replaces one.
 struct TLocalWrite {
@@ -147,9 +155,11 @@ struct TGatheredWrites {
 };
 
 // Everything the file holds goes through here, in the order it holds it:
-// the note's text, in the planned form.
-bool WriteNoteFile(const TNoteToWrite&, const TTextPlan& plan, const TStoredText& stored, TGatheredWrites& writes) {
-  return WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
+// the header, then the note's text in the planned form.
+bool WriteNoteFile(const TNoteToWrite& note, const TTextPlan& plan, const TStoredText& stored,
+                   TGatheredWrites& writes) {
+  return writes.Take(note.header) &&
+         WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
 }
 
 // What stopped the writing of the file.
@@ -172,8 +182,10 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TFileResult opened = OpenLocalFile(target, copyFlags, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
-  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
+  TTextForms forms = note.header.empty() ? TTextForms::OfTheHost : TTextForms::Utf8Only;
+  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored, forms);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
+  plan->bytes += note.header.size();
   platform::TFileHandle file = local.out.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
@@ -221,7 +233,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     if (found == TPlace::Unreadable) return kFileReadError;
     if (found == TPlace::Changed) continue;
     TProgressCount progress{report, 2 * model->entries[*note].length};
-    TNoteToWrite toWrite{place.record, NoteTextAt(place)};
+    TNoteToWrite toWrite{place.record, HeaderOf(place.record, source.header), NoteTextAt(place)};
     TFileResult result =
         Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
     GiveBackNotesFile(source, std::move(notes));

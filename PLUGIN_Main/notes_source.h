@@ -13,9 +13,16 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "platform/platform.h"
 
+// What a copied note's file starts with before its text.
+enum class TNoteHeader {
+  None,  // nothing: the text alone
+  Yaml,  // a YAML front-matter block with the note's title, date and address (UTF-8 files)
+};
+
 struct TNotesSource {
   std::string path;                        // the notes file, in UTF-8
   std::u16string noteExtension;            // what every note's shown name ends in
+  TNoteHeader header = TNoteHeader::None;  // what every copied note starts with
   std::shared_ptr<TNotesModel> model;      // the tree as last read; null when there is none
   platform::TFile held;                    // the notes file, held within a download operation
   int downloadOperations = 0;              // started and not yet ended

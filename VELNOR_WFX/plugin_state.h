@@ -31,8 +31,10 @@ struct TPluginState {
 // order the other static objects are made in.
 TPluginState& PluginState();
 
-// Points the plugin at a notes file and the extension of note names, and
-// forgets every model and listing: the start-up does this, and so do the
-// programs that drive the plugin (tests, benchmarks, the fuzz target), whose
-// settings then stand instead of the settings file's.
-void ResetPluginState(std::string notesPath, std::u16string noteExtension);
+// Points the plugin at a notes file, the extension of note names and what a
+// copied note starts with, and forgets every model and listing: the start-up
+// does this, and so do the programs that drive the plugin (tests,
+// benchmarks, the fuzz target), whose settings then stand instead of the
+// settings file's.
+void ResetPluginState(std::string notesPath, std::u16string noteExtension,
+                      TNoteHeader header = TNoteHeader::None);

@@ -13,6 +13,9 @@ namespace {
 constexpr std::string_view kSection = "main";
 constexpr std::string_view kNotesKey = "notes";
 constexpr std::string_view kExtensionKey = "extension";
+constexpr std::string_view kHeaderKey = "header";
+// Markdown note apps read front matter from .md files.
+constexpr std::string_view kFrontMatterExtension = ".md";
 // Far beyond any settings file; a file this large is not one.
 constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
@@ -54,14 +57,23 @@ bool IsUsableExtension(std::string_view extension) {
   return std::all_of(characters.begin(), characters.end(), MayStandInAName);
 }
 
+// "yaml", in any case, asks for front matter; any other value is none.
+TNoteHeader HeaderFrom(const std::optional<std::string>& value) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::string word = value.value_or("");
+  std::transform(word.begin(), word.end(), word.begin(), lower);
+  return word == "yaml" ? TNoteHeader::Yaml : TNoteHeader::None;
+}
+
 // The extension as written, with a "." put before it when it has none; the
-// default when the key is missing or names no usable extension, and none
-// when it is empty.
-std::string ExtensionFrom(const std::optional<std::string>& value) {
-  if (!value) return TSettings{}.extension;
+// default when the key is missing (.md for notes with front matter) or names
+// no usable extension, and none when it is empty.
+std::string ExtensionFrom(const std::optional<std::string>& value, TNoteHeader header) {
+  std::string byDefault(header == TNoteHeader::Yaml ? kFrontMatterExtension : TSettings{}.extension);
+  if (!value) return byDefault;
   if (value->empty()) return {};
   std::string extension = value->starts_with('.') ? *value : "." + *value;
-  return IsUsableExtension(extension) ? extension : TSettings{}.extension;
+  return IsUsableExtension(extension) ? extension : byDefault;
 }
 
 }  // namespace
@@ -78,7 +90,8 @@ TSettings SettingsFrom(const std::optional<std::string>& fileBytes, std::string_
   std::string_view pluginFolder = libraryPath.substr(0, FileNameStart(libraryPath));
   TSettings settings;
   settings.notesPath = ResolveNotesPath(IniValue(text, kSection, kNotesKey), pluginFolder, environment);
-  settings.extension = ExtensionFrom(IniValue(text, kSection, kExtensionKey));
+  settings.header = HeaderFrom(IniValue(text, kSection, kHeaderKey));
+  settings.extension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
   return settings;
 }
 
@@ -91,4 +104,6 @@ std::string SettingsPathFor(std::string_view libraryPath) {
 
 // --- The settings in force ---
 
-void UseSettings(const TSettings& settings) { ResetPluginState(settings.notesPath, DecodeUtf8(settings.extension)); }
+void UseSettings(const TSettings& settings) {
+  ResetPluginState(settings.notesPath, DecodeUtf8(settings.extension), settings.header);
+}

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "PLUGIN_Main/notes_source.h"
 #include "VELNOR_WFX/notes_path.h"
 
 struct TSettings {
   std::string notesPath;           // UTF-8; "" when none is named or found
   std::string extension = ".txt";  // what shown and copied notes end in; "" for nothing
+  TNoteHeader header = TNoteHeader::None;  // what copied notes start with
 };
 
 // The settings of the library at `libraryPath` (UTF-8): its settings file
@@ -29,5 +31,6 @@ std::string SettingsPathFor(std::string_view libraryPath);
 // --- The settings in force ---
 
 // Makes `settings` the plugin's: the tree is read from the notes file they
-// name, and every note's shown name ends in their extension.
+// name, every note's shown name ends in their extension, and every copied
+// note starts with their header.
 void UseSettings(const TSettings& settings);

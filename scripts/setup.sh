@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian; does nothing when
 # everything is already there. Needs root only when something is missing.
-#   scripts/setup.sh        what `make demo` and `make test` need
+#   scripts/setup.sh        what `make demo` and `make test` need (python3-yaml
+#                           reads copied notes' front matter back)
 #   scripts/setup.sh bench  what `make bench` needs: the native build,
 #                           Google Benchmark, gnuplot and python3 (for the
 #                           exporter the plugin is measured against)
@@ -21,7 +22,7 @@ case "${1:-}" in
     packages=(
       "${native[@]}"
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-      wine64 xvfb xauth locales python3
+      wine64 xvfb xauth locales python3 python3-yaml
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;

@@ -116,12 +116,22 @@ struct TTextCount {
   bool survivesAnsi = true;
 };
 
+std::uint64_t Utf8Bytes(std::string_view piece) {
+  return IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(DecodeUtf8(piece)).size();
+}
+
+// The forms that may be written are counted: UTF-8 alone, or the ANSI form,
+// and UTF-8 too where the entry points may write either (char16_t).
 template <typename TChar>
-void CountPiece(std::string_view piece, TTextCount& count) {
+void CountPiece(std::string_view piece, TTextForms forms, TTextCount& count) {
+  if (forms == TTextForms::Utf8Only) {
+    count.utf8Bytes += Utf8Bytes(piece);
+    return;
+  }
   constexpr bool kBothForms = std::is_same_v<TChar, char16_t>;
   if (StoredIsAnsi(piece)) {
     count.ansiBytes += piece.size();
-    if (kBothForms) count.utf8Bytes += IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(DecodeUtf8(piece)).size();
+    if (kBothForms) count.utf8Bytes += Utf8Bytes(piece);
     return;
   }
   std::u16string body = DecodeUtf8(piece);
@@ -133,9 +143,11 @@ void CountPiece(std::string_view piece, TTextCount& count) {
 }
 
 // The one place where the form is chosen: the Unicode entry points write
-// UTF-8 when the code page would lose a character, the ANSI ones never do.
+// UTF-8 when the code page would lose a character, the ANSI ones never do;
+// a file that starts with a header is UTF-8 alone.
 template <typename TChar>
-TTextPlan PlanFrom(const TTextCount& count) {
+TTextPlan PlanFrom(const TTextCount& count, TTextForms forms) {
+  if (forms == TTextForms::Utf8Only) return {TTextForm::Utf8, count.utf8Bytes + kFileEnd.size()};
   if (std::is_same_v<TChar, char16_t> && !count.survivesAnsi) {
     return {TTextForm::Utf8WithMark, kUtf8ByteOrderMark.size() + count.utf8Bytes + kFileEnd.size()};
   }
@@ -145,19 +157,19 @@ TTextPlan PlanFrom(const TTextCount& count) {
 }  // namespace
 
 template <typename TChar>
-std::optional<TTextPlan> PlanNoteText(const TStoredText& stored) {
+std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms forms) {
   TTextCount count;
   bool read = ForEachWholePiece(stored, [&](std::string_view piece) {
-    CountPiece<TChar>(piece, count);
+    CountPiece<TChar>(piece, forms, count);
     return true;
   });
   if (!read) return std::nullopt;
-  return PlanFrom<TChar>(count);
+  return PlanFrom<TChar>(count, forms);
 }
 
 bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TTextSink& write) {
-  bool utf8 = plan.form == TTextForm::Utf8WithMark;
-  if (utf8 && !write(kUtf8ByteOrderMark)) return false;
+  bool utf8 = plan.form != TTextForm::Ansi;
+  if (plan.form == TTextForm::Utf8WithMark && !write(kUtf8ByteOrderMark)) return false;
   return ForEachWholePiece(stored, [&](std::string_view piece) {
            return write(utf8 ? Utf8Piece(piece) : AnsiPiece(piece));
          }) &&
@@ -184,8 +196,8 @@ bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
   return WriteNoteText<TChar>(StoredTextIn(storedText), write);
 }
 
-template std::optional<TTextPlan> PlanNoteText<char>(const TStoredText&);
-template std::optional<TTextPlan> PlanNoteText<char16_t>(const TStoredText&);
+template std::optional<TTextPlan> PlanNoteText<char>(const TStoredText&, TTextForms);
+template std::optional<TTextPlan> PlanNoteText<char16_t>(const TStoredText&, TTextForms);
 template bool WriteNoteText<char>(const TStoredText&, const TTextSink&);
 template bool WriteNoteText<char16_t>(const TStoredText&, const TTextSink&);
 template bool WriteNoteText<char>(std::string_view, const TTextSink&);

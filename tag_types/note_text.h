@@ -1,6 +1,6 @@
 // The text of a note as a copied file holds it: the stored text with every
 // U+0002 pair made a CR LF, then a final CR LF, in the ANSI code page or as
-// UTF-8 with a byte-order mark. The stored text comes from a reader in
+// UTF-8 with a byte-order mark (or, after a header, as UTF-8 alone). The stored text comes from a reader in
 // pieces cut anywhere, and is read twice: a first pass chooses the form and
 // counts the file's bytes, keeping nothing, and a second writes. A note of
 // any length is never held in memory.
@@ -24,7 +24,12 @@ using TStoredText = std::function<bool(const TTextSink& take)>;
 enum class TTextForm {
   Ansi,          // the calling thread's ANSI code page
   Utf8WithMark,  // UTF-8 after a byte-order mark
+  Utf8,          // UTF-8 alone: the text follows a header that starts the file
 };
+
+// The forms a copy may take: those of the host's entry points, or UTF-8
+// alone whatever they are.
+enum class TTextForms { OfTheHost, Utf8Only };
 
 // What the first pass finds: the form, and the bytes the text takes in it.
 struct TTextPlan {
@@ -34,10 +39,10 @@ struct TTextPlan {
 
 // The first pass, for the entry points of TChar: char writes ANSI text;
 // char16_t the same when every character survives the code page, and UTF-8
-// with a byte-order mark when one would be lost. Nothing when reading
-// stopped.
+// with a byte-order mark when one would be lost; with TTextForms::Utf8Only,
+// both write UTF-8 alone. Nothing when reading stopped.
 template <typename TChar>
-std::optional<TTextPlan> PlanNoteText(const TStoredText& stored);
+std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms forms = TTextForms::OfTheHost);
 
 // The second pass: the text in the planned form, handed to `write` in
 // pieces. False when reading stopped or `write` did.

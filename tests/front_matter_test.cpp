@@ -1,9 +1,13 @@
-// The front-matter block of a copied note: its shape, its dates, and the
-// escapes of its strings. Whether a YAML parser reads every title and
-// address back exactly is checked by tests/yaml/check_front_matter.py.
+// The front-matter block of a copied note: its shape, its dates, the
+// escapes of its strings, and copies that start with it. Whether a YAML
+// parser reads every title and address back exactly is checked by
+// tests/yaml/check_front_matter.py.
 #include "tag_types/front_matter.h"
 
 #include <gtest/gtest.h>
+
+#include "VELNOR_WFX/plugin_state.h"
+#include "tests/plugin_fixture.h"
 
 namespace {
 
@@ -32,6 +36,44 @@ TEST(FrontMatter, Escapes) {
       {"\xFF", "\"\xEF\xBF\xBD\""},                                      // ill-formed: U+FFFD
   };
   for (const auto& [text, quoted] : kCases) EXPECT_EQ(YamlQuoted(text), quoted);
+}
+
+// The plugin pointed at a notes file whose copies start with front matter.
+struct TFrontMatterNotes {
+  explicit TFrontMatterNotes(std::string_view bytes) : notes(bytes) {
+    ResetPluginState(notes.file.path, u".md", TNoteHeader::Yaml);
+  }
+  TPluginNotes notes;
+};
+
+// With front matter a copy is UTF-8 without a byte-order mark, through both
+// sets of entry points, whether or not the code page holds the text; the text
+// after the block is what a plain copy in UTF-8 holds. The title is the first
+// filled line without its leading blanks.
+TEST(FrontMatter, CopiesStartWithTheBlock) {
+  REQUIRE_CODE_PAGE(1252);
+  const std::string cyrillic = "\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB0";  // Заметка
+  TFrontMatterNotes notes(NotesFile(
+      "#NOTE\n\tID=7\n\tNAME= \x02\x02  " + cyrillic + " \"one\"\x02\x02text\n\tURL=https://example.org/a?b=\"c\"\n"
+      "\tCREATED=1302000000\n\n" + NoteEntry("Plain", 8)));
+  const std::string block = "---\r\ntitle: \"" + cyrillic + " \\\"one\\\"\"\r\ncreated: 2011-04-05T10:40:00Z\r\n"
+                            "source: \"https://example.org/a?b=\\\"c\\\"\"\r\n---\r\n\r\n";
+  const std::string text = " \r\n  " + cyrillic + " \"one\"\r\ntext\r\n";
+  EXPECT_EQ(Download("\\" + cyrillic + " _one_.md", true), block + text);
+  EXPECT_EQ(Download("\\_______ _one_.md"), block + text);  // the ANSI name of the same note
+  EXPECT_EQ(Download("\\Plain.md"), "---\r\ntitle: \"Plain\"\r\n---\r\n\r\nPlain\r\n");
+}
+
+// A long note streams after its block, into a new file and over an old one,
+// whose room is taken for the block and the text together.
+TEST(FrontMatter, LongNoteAfterTheBlock) {
+  const std::string body(700 * 1024, 'w');
+  TFrontMatterNotes notes(NotesFile(NoteEntry("Long\x02\x02" + body, 3)));
+  const std::string expected = "---\r\ntitle: \"Long\"\r\n---\r\n\r\nLong\r\n" + body + "\r\n";
+  EXPECT_EQ(Download("\\Long.md", true), expected);
+  TTempFile existing("old");
+  EXPECT_EQ(GetFileW("\\Long.md", existing.path, kCopyOverwrite), kFileOk);
+  EXPECT_EQ(ReadWholeFile(existing.path), expected);
 }
 
 }  // namespace

@@ -300,6 +300,33 @@ TEST(Settings, ExtensionKey) {
   EXPECT_EQ(SettingsFrom(std::nullopt, "C:\\p\\VELNOR_WFX.wfx64", environment).extension, ".txt");
 }
 
+// header=yaml starts copies with front matter and makes .md the extension a
+// missing or unusable key gives; any other value is no header.
+TEST(Settings, HeaderKey) {
+  struct TCase {
+    std::string text;
+    TNoteHeader header;
+    std::string extension;
+  };
+  const TCase cases[] = {
+      {"[main]\nheader=yaml\n", TNoteHeader::Yaml, ".md"},
+      {"[main]\nHeader = YAML \n", TNoteHeader::Yaml, ".md"},
+      {"[main]\nheader=yaml\nextension=txt\n", TNoteHeader::Yaml, ".txt"},
+      {"[main]\nheader=yaml\nextension=\n", TNoteHeader::Yaml, ""},
+      {"[main]\nheader=yaml\nextension=a|b\n", TNoteHeader::Yaml, ".md"},
+      {"[main]\nheader=\n", TNoteHeader::None, ".txt"},
+      {"[main]\nheader=toml\n", TNoteHeader::None, ".txt"},
+      {"[main]\nheader=yaml2\n", TNoteHeader::None, ".txt"},
+      {"[other]\nheader=yaml\n", TNoteHeader::None, ".txt"},
+  };
+  TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
+  for (const TCase& expected : cases) {
+    TSettings settings = SettingsFrom(expected.text, "C:\\p\\VELNOR_WFX.wfx64", environment);
+    EXPECT_EQ(settings.header, expected.header) << expected.text;
+    EXPECT_EQ(settings.extension, expected.extension) << expected.text;
+  }
+}
+
 TEST(Settings, NotesPathFromTheSettingsFile) {
   const std::string usual = "C:\\AppData\\Opera\\Opera\\notes.adr";
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {{"APPDATA", "C:\\AppData"}}, {usual});

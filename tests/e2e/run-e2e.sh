@@ -248,11 +248,27 @@ unicode_plugin_folder_settings() {
   plugin_folder=
 }
 
+# header=yaml: notes are .md files that start with their front matter, UTF-8
+# through both sets of entry points (CR shown as \r).
+front_matter_settings() {
+  notes=$work/settings/front-matter.adr
+  cp examples/example.adr "$notes"
+  printf '[main]\r\nnotes=%s\r\nheader=yaml\r\n' "$(windows_path "$notes")" >"$work/plugin/VELNOR_WFX.ini"
+  for set in unicode ansi; do
+    echo "# header=yaml, $set entry points"
+    host ls '\Work\Ideas'
+    host get '\Work\Ideas\Plugin for notes.md' "out\\front-matter-$set.md"
+    sed 's/\r$/\\r/' "$work/out/front-matter-$set.md"
+  done
+  unchanged examples/example.adr
+}
+
 settings_session() {
   long_path_settings
   set=unicode
   usual_place_settings
   unicode_plugin_folder_settings
+  front_matter_settings
 }
 
 # A run's transcript against the expected one of the same name (or, with
