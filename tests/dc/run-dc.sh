@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The Linux plugin in the real file manager: Double Commander, unmodified,
 # on a virtual display (Xvfb) of its own. A fresh configuration registers the
-# built build/native/VELNOR_WFX.wfx twice: as "Velnor", whose settings file
-# names examples/example.adr, and as "Velnor tree", whose settings file names
-# tests/dc/fixture-tree.adr.
+# built build/native/VELNOR_WFX.wfx three times: as "Velnor", whose settings
+# file names examples/example.adr, as "Velnor notes app", whose settings file
+# names it too with header=yaml, and as "Velnor tree", whose settings file
+# names tests/dc/fixture-tree.adr.
 #
 # In "Velnor" the script opens the virtual root with the "//" button, the
 # plugin's root, the folders Заметки and メモ, copies the note 会議の予定.txt
 # with F5 into a local folder, compares its bytes and finds the copy in the
 # local panel, and opens the note's properties box, which the plugin shows
-# through Double Commander's message box. In "Velnor tree" it marks the whole
+# through Double Commander's message box. In "Velnor notes app" it copies the
+# same note, now 会議の予定.md, with F5 and compares its bytes, front matter
+# and all, with tests/dc/expected/meeting-note.md. In "Velnor tree" it marks the whole
 # root, copies it with F5 into a local folder and compares every copied file
 # (path, size, bytes, modification time) with tests/dc/expected-tree.txt;
 # views a note with F3 and reads its text back from the viewer; and opens a
@@ -33,6 +36,7 @@ root=$PWD
 library=$root/build/native/VELNOR_WFX.wfx
 notes=$root/examples/example.adr
 expected=$root/tests/dc/expected/meeting-note.txt
+expected_front_matter=$root/tests/dc/expected/meeting-note.md
 tree_notes=$root/tests/dc/fixture-tree.adr
 tree_manifest=$root/tests/dc/expected-tree.txt
 shots=$root/build/dc
@@ -107,9 +111,11 @@ wait_until_gone() {
 
 # --- A fresh configuration with the plugin registered ---
 
-mkdir -p "$work/tree-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp"
+mkdir -p "$work/tree-plugin" "$work/md-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp"
 cp "$library" "$work/tree-plugin/VELNOR_WFX.wfx"
 printf '[main]\nnotes=%s\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
+cp "$library" "$work/md-plugin/VELNOR_WFX.wfx"
+printf '[main]\nnotes=%s\nheader=yaml\n' "$notes" >"$work/md-plugin/VELNOR_WFX.ini"
 cat >"$work/config/doublecmd.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <doublecmd>
@@ -118,6 +124,10 @@ cat >"$work/config/doublecmd.xml" <<EOF
       <WfxPlugin Enabled="True">
         <Name>Velnor tree</Name>
         <Path>$work/tree-plugin/VELNOR_WFX.wfx</Path>
+      </WfxPlugin>
+      <WfxPlugin Enabled="True">
+        <Name>Velnor notes app</Name>
+        <Path>$work/md-plugin/VELNOR_WFX.wfx</Path>
       </WfxPlugin>
     </WfxPlugins>
   </Plugins>
@@ -258,6 +268,19 @@ manifest_of() {
   done)
 }
 
+# Waits for the copy $1 of a note to arrive whole, and compares it with $2.
+wait_for_copy() {
+  local copied=$1 expected=$2 want_size try
+  want_size=$(stat -c %s "$expected")
+  for try in $(seq 150); do
+    [ -f "$copied" ] && [ "$(stat -c %s "$copied")" -eq "$want_size" ] && break
+    sleep 0.2
+  done
+  [ -f "$copied" ] || fail "no copied file $copied"
+  cmp "$copied" "$expected" || fail "the copied note differs from $expected"
+  echo "copied: $(od -c "$copied" | head -n 1)"
+}
+
 # --- The walk through the plugin ---
 
 step 'open the virtual root with the "//" button'
@@ -287,14 +310,7 @@ copy_dialog=$(wait_for_window '^Copy file' 30) || fail "no copy dialog"
 shot 04-copy-dialog root
 xdotool windowfocus --sync "$copy_dialog" key Return
 copied=$work/out/会議の予定.txt
-want_size=$(stat -c %s "$expected")
-for try in $(seq 150); do
-  [ -f "$copied" ] && [ "$(stat -c %s "$copied")" -eq "$want_size" ] && break
-  sleep 0.2
-done
-[ -f "$copied" ] || fail "no copied file $copied"
-cmp "$copied" "$expected" || fail "the copied note differs from $expected"
-echo "copied: $(od -c "$copied" | head -n 1)"
+wait_for_copy "$copied" "$expected"
 
 step "the copy in the local panel"
 xdotool key Tab
@@ -309,6 +325,22 @@ box=$(wait_for_window 'Параметры закладки' 30) || fail "no prop
 shot 06-properties-box root
 xdotool windowfocus --sync "$box" key Return
 wait_until_gone 'Параметры закладки' 10 || fail "the properties box did not close"
+
+# --- A note for a notes app: front matter first ---
+
+step 'open "Velnor notes app" from the virtual root'
+back_to_panel
+open_virtual_root
+open_plugin "Velnor notes app" md-plugin
+open_entry "wfx://Velnor notes app/メモ"
+select_entry "wfx://Velnor notes app/メモ/会議の予定.md"
+shot 06b-notes-app-folder
+
+step "copy 会議の予定.md with F5"
+xdotool key F5
+copy_dialog=$(wait_for_window '^Copy file' 30) || fail "no copy dialog"
+xdotool windowfocus --sync "$copy_dialog" key Return
+wait_for_copy "$work/out/会議の予定.md" "$expected_front_matter"
 
 # --- A whole tree ---
 
