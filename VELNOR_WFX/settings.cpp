@@ -28,17 +28,6 @@ std::size_t FileNameStart(std::string_view path) {
 
 constexpr std::size_t kLongestExtension = 16;  // characters after the dot
 
-// The characters of UTF-16 text, a surrogate pair as one.
-std::u32string CodePointsOf(std::u16string_view text) {
-  std::u32string characters;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    bool pair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00;
-    characters += pair ? 0x10000 + ((char32_t(text[at]) - 0xD800) << 10) + (text[at + 1] - 0xDC00) : text[at];
-    at += pair ? 1 : 0;
-  }
-  return characters;
-}
-
 // True for a character that a file name may hold on Windows and on Linux.
 bool MayStandInAName(char32_t character) {
   constexpr std::u32string_view kNeverInNames = U"\\/:*?\"<>|";
@@ -51,7 +40,7 @@ bool MayStandInAName(char32_t character) {
 // copy would land under another name). Text that is not UTF-8 is none.
 bool IsUsableExtension(std::string_view extension) {
   if (!extension.starts_with('.') || !IsWellFormedUtf8(extension)) return false;
-  std::u32string characters = CodePointsOf(DecodeUtf8(extension.substr(1)));
+  std::u32string characters = CodePointsOf(extension.substr(1));
   if (characters.empty() || characters.size() > kLongestExtension) return false;
   if (characters.back() == U'.' || characters.back() == U' ') return false;
   return std::all_of(characters.begin(), characters.end(), MayStandInAName);

@@ -61,16 +61,11 @@ void CivilDate(std::int64_t days, int& year, unsigned& month, unsigned& day) {
 }  // namespace
 
 std::string YamlQuoted(std::string_view storedText) {
-  std::u16string text = DecodeUtf8(storedText);
   std::string quoted = "\"";
-  for (std::size_t at = 0; at < text.size();) {
-    bool pair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size();  // DecodeUtf8 pairs its surrogates
-    std::size_t units = pair ? 2 : 1;
-    char32_t character = pair ? 0x10000 + ((text[at] - 0xD800) << 10) + (text[at + 1] - 0xDC00) : text[at];
+  for (char32_t character : CodePointsOf(storedText)) {
     if (std::string_view escape = ShortEscape(character); !escape.empty()) quoted += escape;
     else if (NeedsNumericEscape(character)) quoted += NumericEscape(character);
-    else quoted += EncodeUtf8(std::u16string_view(text).substr(at, units));
-    at += units;
+    else AppendUtf8(quoted, character);
   }
   return quoted + "\"";
 }

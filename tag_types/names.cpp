@@ -138,17 +138,6 @@ std::string_view FirstFilledLine(std::string_view stored) {
   return {};
 }
 
-std::uint32_t CountLines(std::string_view stored) {
-  if (stored.empty()) return 0;
-  std::uint32_t lines = 1;
-  for (std::size_t at = stored.find(kLineBreakMark); at != std::string_view::npos;) {
-    bool pair = at + 1 < stored.size() && stored[at + 1] == kLineBreakMark;
-    lines += pair ? 1 : 0;
-    at = stored.find(kLineBreakMark, at + (pair ? 2 : 1));
-  }
-  return lines;
-}
-
 // A U+0002 at a piece's end waits for the first byte of the next: pairs are
 // taken left to right, as in the whole text.
 std::optional<std::uint32_t> CountLines(const TStoredText& stored) {

@@ -18,9 +18,8 @@
 // without its leading spaces and tabs; empty when no line does.
 std::string_view FirstFilledLine(std::string_view stored);
 
-// The lines of a note's stored text; 0 for an empty text. Also of a text
-// read in pieces; nothing when reading it fails.
-std::uint32_t CountLines(std::string_view stored);
+// The lines of a note's stored text, read in pieces; 0 for an empty text,
+// nothing when reading it fails.
 std::optional<std::uint32_t> CountLines(const TStoredText& stored);
 
 // What an entry is named by: the first filled line of its NAME from its first

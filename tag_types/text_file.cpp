@@ -64,14 +64,17 @@ const char* FindLineStop(const char* begin, const char* end) {
   return lineFeed ? lineFeed : end;
 }
 
-// Appends [begin, end) to `line` with every CR left out.
-void AppendWithoutCarriageReturns(std::string& line, const char* begin, const char* end) {
+// Hands the pieces of [begin, end) between its CRs to `take`, none empty;
+// false when `take` returns false.
+template <typename TTake>
+bool ForEachPieceWithoutCarriageReturns(const char* begin, const char* end, TTake take) {
   while (begin < end) {
     auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, end - begin));
     const char* pieceEnd = carriageReturn ? carriageReturn : end;
-    line.append(begin, pieceEnd);
+    if (pieceEnd > begin && !take(std::string_view(begin, static_cast<std::size_t>(pieceEnd - begin)))) return false;
     begin = carriageReturn ? carriageReturn + 1 : end;
   }
+  return true;
 }
 
 // Steps past the line and its LF.
@@ -96,21 +99,34 @@ bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit)
   return true;
 }
 
-// The line put together from as many blocks as it spans, every CR left out;
-// of a line longer than `limit`, the rest is read past without being kept.
-bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
-  file.assembled.clear();
+// Steps over the line from the next unread byte through as many blocks as
+// it spans, handing `visit` the part of it in each block (without its LF);
+// the block is refilled only between calls. False when `visit` stops it.
+template <typename TVisit>
+bool WalkLine(TTextFile& file, TVisit visit) {
   while (FillBlock(file)) {
     const char* begin = file.block.data() + file.next;
     const char* end = file.block.data() + file.filled;
     const char* stop = FindLineStop(begin, end);
-    if (file.assembled.size() < limit) {
-      std::size_t room = limit - file.assembled.size();
-      AppendWithoutCarriageReturns(file.assembled, begin, begin + std::min(static_cast<std::size_t>(stop - begin), room));
-    }
+    if (!visit(begin, stop)) return false;
     ConsumeLine(file, stop);
     if (stop < end) break;
   }
+  return true;
+}
+
+// The line put together from as many blocks as it spans, every CR left out;
+// of a line longer than `limit`, the rest is read past without being kept.
+bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
+  file.assembled.clear();
+  WalkLine(file, [&](const char* begin, const char* stop) {
+    std::size_t room = limit - std::min(limit, file.assembled.size());
+    const char* kept = begin + std::min(static_cast<std::size_t>(stop - begin), room);
+    return ForEachPieceWithoutCarriageReturns(begin, kept, [&](std::string_view piece) {
+      file.assembled.append(piece);
+      return true;
+    });
+  });
   if (file.failed) file.assembled.clear();
   line = file.assembled;
   return !file.failed;
@@ -175,19 +191,10 @@ bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
 // between calls of `take`.
 bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view piece)>& take) {
   file.lineOffset = TextPosition(file);
-  while (FillBlock(file)) {
-    const char* begin = file.block.data() + file.next;
-    const char* end = file.block.data() + file.filled;
-    const char* stop = FindLineStop(begin, end);
-    for (const char* at = begin; at < stop;) {
-      auto* carriageReturn = static_cast<const char*>(std::memchr(at, kCarriageReturn, stop - at));
-      const char* pieceEnd = carriageReturn ? carriageReturn : stop;
-      if (pieceEnd > at && !take(std::string_view(at, static_cast<std::size_t>(pieceEnd - at)))) return false;
-      at = carriageReturn ? carriageReturn + 1 : stop;
-    }
-    ConsumeLine(file, stop);
-    if (stop < end) break;
-  }
+  bool taken = WalkLine(file, [&](const char* begin, const char* stop) {
+    return ForEachPieceWithoutCarriageReturns(begin, stop, take);
+  });
+  if (!taken) return false;
   FillBlock(file);  // as ReadLine does: what is left is known without reading
   return !file.failed;
 }

@@ -125,29 +125,50 @@ std::u16string DecodeUtf8(std::string_view bytes) {
   return wide;
 }
 
+namespace {
+
+// The code point of UTF-16 text at `at`, a surrogate pair as one; `at` is
+// left on its last unit. Half a pair is itself.
+char32_t CodePointAt(std::u16string_view wide, std::size_t& at) {
+  char32_t unit = wide[at];
+  bool pair = (unit & 0xFC00) == 0xD800 && at + 1 < wide.size() && (wide[at + 1] & 0xFC00) == 0xDC00;
+  return pair ? 0x10000 + ((unit - 0xD800) << 10) + (wide[++at] - 0xDC00) : unit;
+}
+
+}  // namespace
+
 std::string EncodeUtf8(std::u16string_view wide) {
   std::string bytes;
   bytes.reserve(wide.size() * 3);
   for (std::size_t at = 0; at < wide.size(); ++at) {
-    std::uint32_t unit = wide[at];
-    bool pair = (unit & 0xFC00) == 0xD800 && at + 1 < wide.size() && (wide[at + 1] & 0xFC00) == 0xDC00;
-    std::uint32_t codePoint = pair ? 0x10000 + ((unit - 0xD800) << 10) + (wide[++at] - 0xDC00) : unit;
+    char32_t codePoint = CodePointAt(wide, at);
     if ((codePoint & 0xFFFFF800) == 0xD800) codePoint = 0xFFFD;  // half a pair has no UTF-8 form
-    if (codePoint < 0x80) {
-      bytes += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-      bytes += static_cast<char>(0xC0 | codePoint >> 6);
-      bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-      bytes += static_cast<char>(0xE0 | codePoint >> 12);
-      bytes += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-      bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-      bytes += static_cast<char>(0xF0 | codePoint >> 18);
-      bytes += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
-      bytes += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-      bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    AppendUtf8(bytes, codePoint);
   }
   return bytes;
+}
+
+std::u32string CodePointsOf(std::string_view bytes) {
+  std::u16string wide = DecodeUtf8(bytes);  // pairs its surrogates, leaves none alone
+  std::u32string codePoints;
+  for (std::size_t at = 0; at < wide.size(); ++at) codePoints += CodePointAt(wide, at);
+  return codePoints;
+}
+
+void AppendUtf8(std::string& bytes, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    bytes += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    bytes += static_cast<char>(0xC0 | codePoint >> 6);
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    bytes += static_cast<char>(0xE0 | codePoint >> 12);
+    bytes += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | codePoint >> 18);
+    bytes += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
 }

@@ -20,3 +20,10 @@ bool IsAscii(std::string_view bytes);
 
 // Encodes UTF-16 as UTF-8; half a surrogate pair becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view wide);
+
+// The characters of stored text, one code point each, as DecodeUtf8 reads
+// them (each maximal ill-formed part one U+FFFD).
+std::u32string CodePointsOf(std::string_view bytes);
+
+// Appends the UTF-8 form of a code point that is no surrogate.
+void AppendUtf8(std::string& bytes, char32_t codePoint);

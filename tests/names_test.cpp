@@ -30,8 +30,8 @@ TEST(Names, FirstFilledLineAndLineCount) {
   };
   for (const auto& [stored, first, lines] : cases) {
     EXPECT_EQ(FirstFilledLine(stored), first) << stored;
-    EXPECT_EQ(CountLines(stored), lines) << stored;
-    for (std::size_t pieceSize : {1, 2, 3}) EXPECT_EQ(CountLines(StoredTextIn(stored, pieceSize)), lines) << stored;
+    for (std::size_t pieceSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kStoredPieceSize})
+      EXPECT_EQ(CountLines(StoredTextIn(stored, pieceSize)), lines) << stored;
   }
 }
 
