@@ -621,21 +621,26 @@ std::int64_t ModifiedTime(const std::string& path) {
 // A copied note keeps the date the panel shows it with: its creation time
 // becomes the file's modification time, through both sets of entry points,
 // new and replaced files alike. A note without a date keeps the time of the
-// copy.
+// copy: the file is no older than one written just before it, and a replaced
+// file loses its old date.
 TEST(Download, CopiedNoteIsDatedByItsCreation) {
   TPluginNotes notes(NotesFile("#NOTE\n\tID=1\n\tNAME=Dated\n\tCREATED=1301917631\n\n" + NoteEntry("Undated", 2)));
   TLocalFolder folder;
   std::string dated = (folder.path / "dated.txt").string(), undated = (folder.path / "undated.txt").string();
+  const std::string before = (folder.path / "before").string();
+  constexpr std::int64_t kOldDate = 978307200;  // 2001-01-01
   for (bool unicode : {false, true}) {
     fs::remove(dated);
     fs::remove(undated);
     for (int flags : {0, kCopyOverwrite}) {
       ASSERT_EQ(unicode ? GetFileW("\\Dated", dated, flags) : GetFile("\\Dated", dated, flags), kFileOk);
       EXPECT_EQ(ModifiedTime(dated), 1301917631) << unicode << flags;
+      if (fs::exists(undated)) fs::last_write_time(undated, fs::file_time_type::clock::from_sys(
+                                                              std::chrono::sys_seconds(std::chrono::seconds(kOldDate))));
+      std::ofstream(before).put('x');
       ASSERT_EQ(unicode ? GetFileW("\\Undated", undated, flags) : GetFile("\\Undated", undated, flags), kFileOk);
-      std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch()).count();
-      EXPECT_NEAR(static_cast<double>(ModifiedTime(undated)), static_cast<double>(now), 600) << unicode << flags;
+      EXPECT_GE(ModifiedTime(undated), ModifiedTime(before)) << unicode << flags;
+      EXPECT_NE(ModifiedTime(undated), kOldDate) << unicode << flags;
     }
   }
 }

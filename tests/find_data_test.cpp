@@ -53,7 +53,6 @@ TEST(FindData, EntryWithoutADateShowsNoDate) {
   EXPECT_EQ(record.nFileSizeLow, 0xFFFFFFFFu);  // ID -1
   EXPECT_EQ(Ticks(record.ftCreationTime), 0u);
   EXPECT_EQ(Ticks(record.ftLastAccessTime), 0u);
-  EXPECT_EQ(Ticks(record.ftLastWriteTime), platform::kNoDateTicks);
 #ifdef _WIN32
   EXPECT_EQ(Ticks(record.ftLastWriteTime), 0xFFFFFFFFFFFFFFFEull);
 #else

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 
 #include "PLUGIN_Main/listing.h"
 #include "platform/platform.h"
@@ -228,15 +227,6 @@ TEST(Listing, InterleavedListingsKeepTheirOwnPlace) {
   FsFindClose(rootListing);
   EXPECT_EQ(rootNames, (std::vector<std::string>{"One", "f", "Four", "h"}));
   EXPECT_EQ(twoNames, (std::vector<std::string>{"b", "Three", "d"}));
-}
-
-// Every note of the sample file appears in exactly one listing.
-TEST(Listing, EveryNoteOfTheSampleFileIsListedOnce) {
-  UseNotesFile(DataFile("notes-cjk.adr"));
-  TTreePaths tree = ListTree(false);
-  ResetPluginState();
-  EXPECT_EQ(tree.notes.size(), 176u);
-  EXPECT_EQ(std::set<std::string>(tree.notes.begin(), tree.notes.end()).size(), 176u);
 }
 
 // A listing holds no file open: the browser may save its notes meanwhile,

@@ -52,13 +52,4 @@ TEST(LongNames, DoubleByteCharacterAcrossTheCut) {
   ExpectLongNamesWork({"x\xE3\x82\xBD" + std::string(40, 'x'), "x"});
 }
 
-// Every note that a listing of the sample shows can be copied by that name.
-TEST(LongNames, EveryListedNoteOfTheSampleCopies) {
-  UseNotesFile(DataFile("notes-cjk.adr"));
-  std::vector<std::string> notes = ListTree(false).notes;
-  EXPECT_EQ(notes.size(), 176u);
-  for (const std::string& remote : notes) EXPECT_NE(Download(remote), std::nullopt) << remote;
-  ResetPluginState();
-}
-
 }  // namespace

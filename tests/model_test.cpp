@@ -1,6 +1,8 @@
 // The notes file is read once into a tree, and read again only when it
 // changes: what each operation reads, what a change of the file does, and
 // how a damaged file reads.
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "bench/notes_generator.h"
 #include "platform/platform.h"
+#include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
@@ -48,19 +51,46 @@ TEST(Model, ReadsEveryEntryOfTheSampleFile) {
   EXPECT_EQ(ids.size(), 177u);
 }
 
-// After the first listing, listing every folder reads nothing.
-TEST(Model, ListingsAfterTheFirstReadNothing) {
+// What makes a name reachable here: a name the file system can hold, that no
+// other entry of its folder has.
+void ExpectReachableNames(const TEntries& entries, const std::string& folder) {
+  const platform::TFileNameRules& rules = platform::FileNameRules();
+  std::set<std::u16string> seen;
+  for (const TListedEntry& entry : entries) {
+    std::u16string name = DecodeUtf8(entry.name);
+    EXPECT_FALSE(name.empty()) << folder;
+    EXPECT_EQ(name.find_first_of(u":/\\><*?|\""), std::u16string::npos) << entry.name;
+    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit >= 0x20; })) << entry.name;
+    EXPECT_LE(rules.unicodeLimitInUtf8 ? entry.name.size() : name.size(), rules.unicodeLimit) << entry.name;
+    if (rules.dropsTrailingDotsAndSpaces) {
+      EXPECT_FALSE(name.ends_with(u".") || name.ends_with(u" ")) << entry.name;
+    }
+    EXPECT_TRUE(seen.insert(rules.ignoresCase ? platform::FoldedName(name) : name).second) << entry.name;
+  }
+}
+
+// The sample's 176 notes through both sets: the first listing reads the file
+// once, listing the whole tree after it reads nothing, every note is listed
+// once under a name of its own that the file system can hold, and copies by
+// that name.
+TEST(Model, EveryNoteOfTheSampleIsListedOnceAndCopies) {
   UseNotesFile(DataFile("notes-cjk.adr"));
   platform::TReadCounts start = platform::ReadCounts();
   ASSERT_NE(ListFolder("\\"), std::nullopt);
   EXPECT_EQ(Since(start).opens, 1u);
   EXPECT_EQ(Since(start).bytes, fs::file_size(DataFile("notes-cjk.adr")));
   start = platform::ReadCounts();
-  TTreePaths ansi = ListTree(false), unicode = ListTree(true);
-  EXPECT_EQ(ansi.notes.size(), 176u);
-  EXPECT_EQ(unicode.notes.size(), 176u);
+  const TTreePaths trees[] = {ListTree(false), ListTree(true)};
+  ExpectReachableNames(ListFolderW("\\").value_or(TEntries{}), "\\");
+  for (const std::string& folder : trees[1].folders) ExpectReachableNames(ListFolderW(folder).value_or(TEntries{}), folder);
   EXPECT_EQ(Since(start).opens, 0u);
   EXPECT_EQ(Since(start).bytes, 0u);
+  for (bool unicode : {false, true}) {
+    const std::vector<std::string>& notes = trees[unicode].notes;
+    EXPECT_EQ(notes.size(), 176u);
+    EXPECT_EQ(std::set<std::string>(notes.begin(), notes.end()).size(), 176u);
+    for (const std::string& remote : notes) EXPECT_NE(Download(remote, unicode), std::nullopt) << remote;
+  }
   ResetPluginState();
 }
 
@@ -246,38 +276,48 @@ TEST(Model, DamagedDateGivesNoDate) {
 namespace {
 
 // A host may copy in a background thread while its panel lists: calls from
-// two threads at once each get what they would get alone.
+// two threads at once each get what they would get alone. Halfway through
+// its notes the copier waits for a whole listing made while it copies: the
+// calls overlap on every run.
 TEST(Model, CallsFromTwoThreadsAtOnce) {
   UseNotesFile(DataFile("notes-cjk.adr"));
   const TTreePaths tree = ListTree(false);
   std::vector<std::optional<std::string>> alone;
   for (const std::string& remote : tree.notes) alone.push_back(Download(remote));
+  std::atomic<int> listingsDuringCopy = 0;
+  std::atomic<bool> copying = false, copied = false;
   // The copying thread calls the entry points alone: the test framework's
   // checks stay in the main thread.
-  std::vector<std::optional<std::string>> copied;
+  std::vector<std::optional<std::string>> copies;
   std::thread copier([&] {
     char folder[] = "\\";
     std::string local = UniqueTempPath();
     FsStatusInfo(folder, kStatusStart, kOperationGetMultipleInThread);
+    copying = true;
     for (std::string remote : tree.notes) {
+      while (copies.size() == tree.notes.size() / 2 && listingsDuringCopy.load() == 0) std::this_thread::yield();
       bool got = FsGetFile(remote.data(), local.data(), kCopyOverwrite, nullptr) == kFileOk;
-      copied.push_back(got ? std::optional<std::string>(ReadWholeFile(local)) : std::nullopt);
+      copies.push_back(got ? std::optional<std::string>(ReadWholeFile(local)) : std::nullopt);
     }
+    copying = false;
     FsStatusInfo(folder, kStatusEnd, kOperationGetMultipleInThread);
     fs::remove(local);
+    copied = true;
   });
   std::vector<std::vector<std::string>> listed;
   char root[] = "\\";
-  for (int round = 0; round < 50; ++round) {
+  while (!copied.load()) {
+    bool duringCopy = copying.load();
     TFindData record;
     HANDLE listing = FsFindFirst(root, &record);
     listed.emplace_back();
     for (bool more = listing != kNoListing; more; more = FsFindNext(listing, &record) == kEntryFilled)
       listed.back().push_back(record.cFileName);
     FsFindClose(listing);
+    if (duringCopy && copying.load()) ++listingsDuringCopy;
   }
   copier.join();
-  EXPECT_EQ(copied, alone);
+  EXPECT_EQ(copies, alone);
   std::vector<std::string> rootNames;
   for (const TListedEntry& entry : ListFolder("\\").value_or(TEntries{})) rootNames.push_back(entry.name);
   for (const std::vector<std::string>& names : listed) EXPECT_EQ(names, rootNames);

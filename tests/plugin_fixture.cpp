@@ -29,15 +29,24 @@ std::atomic<bool> inDownloadOperation{false};
 
 bool FilesLeftOpen() { return platform::OpenFileCount() > (inDownloadOperation ? 1u : 0u); }
 
-void StartDownloadOperation(int operation) {
-  inDownloadOperation = true;
+namespace {
+
+void TellStatus(int startOrEnd, int operation, bool unicode) {
   char folder[] = "\\";
-  FsStatusInfo(folder, kStatusStart, operation);
+  TWideChar wideFolder[] = {'\\', 0};
+  if (unicode) FsStatusInfoW(wideFolder, startOrEnd, operation);
+  else FsStatusInfo(folder, startOrEnd, operation);
 }
 
-void EndDownloadOperation(int operation) {
-  char folder[] = "\\";
-  FsStatusInfo(folder, kStatusEnd, operation);
+}  // namespace
+
+void StartDownloadOperation(int operation, bool unicode) {
+  inDownloadOperation = true;
+  TellStatus(kStatusStart, operation, unicode);
+}
+
+void EndDownloadOperation(int operation, bool unicode) {
+  TellStatus(kStatusEnd, operation, unicode);
   inDownloadOperation = false;
   EXPECT_FALSE(FilesLeftOpen()) << "after a download operation";
 }

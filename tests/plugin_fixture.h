@@ -70,10 +70,11 @@ int GetFileW(std::string_view utf8Remote, std::string_view utf8Local, int flags 
 // fails.
 std::optional<std::string> Download(const std::string& remote, bool unicode = false);
 
-// Runs `body` between FsStatusInfo's start and end of a copy of several
-// files; the notes file may stay open in between, and must be closed after.
-void StartDownloadOperation(int operation = kOperationGetMultiple);
-void EndDownloadOperation(int operation = kOperationGetMultiple);
+// Runs `body` between FsStatusInfo's (or FsStatusInfoW's) start and end of a
+// copy of several files; the notes file may stay open in between, and must be
+// closed after.
+void StartDownloadOperation(int operation = kOperationGetMultiple, bool unicode = false);
+void EndDownloadOperation(int operation = kOperationGetMultiple, bool unicode = false);
 template <typename TBody>
 void InDownloadOperation(TBody body) {
   StartDownloadOperation();

@@ -1,4 +1,5 @@
 // The entry points without tree logic.
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -28,14 +29,36 @@ TEST(Startup, DefaultRootNameAndTheInstallationBox) {
   EXPECT_EQ(boxes[0].owner, nullptr);  // no file manager window here
 }
 
-TEST(Startup, TheOtherMinorEntryPoints) {
-  EXPECT_EQ(FsInit(3, nullptr, nullptr, nullptr), 0);
+// The calls without tree logic, through each set: FsInit answers 0; a delete
+// is refused and changes neither the notes file nor its tree; a copy between
+// FsStatusInfo's start and end leaves nothing open after the end.
+struct TMinorCalls {
+  bool unicode;
+  int (*init)();
+  BOOL (*deleteFile)(const std::string& remote);
+};
 
-  TPluginNotes notes(kExampleNotes);
-  char remote[] = "\\Work\\Shopping";
-  EXPECT_EQ(FsDeleteFile(remote), 0);  // nothing is deleted, and the host is told so
-  EXPECT_EQ(ReadWholeFile(notes.file.path), kExampleNotes);
-  EXPECT_EQ(ListFolder("\\Work"), (TEntries{File(2, "Shopping")}));
+const TMinorCalls kMinorCallsOfBothSets[] = {
+    {false, [] { return FsInit(3, nullptr, nullptr, nullptr); },
+     [](const std::string& remote) { return FsDeleteFile(std::string(remote).data()); }},
+    {true, [] { return FsInitW(3, nullptr, nullptr, nullptr); },
+     [](const std::string& remote) { return FsDeleteFileW(HostWide(remote).data()); }},
+};
+
+TEST(Startup, MinorEntryPointsOfBothSets) {
+  for (const TMinorCalls& calls : kMinorCallsOfBothSets) {
+    TPluginNotes notes(kExampleNotes);
+    EXPECT_EQ(calls.init(), 0) << calls.unicode;
+    EXPECT_EQ(calls.deleteFile("\\Work\\Shopping"), 0) << calls.unicode;
+    EXPECT_EQ(ReadWholeFile(notes.file.path), kExampleNotes);
+    EXPECT_EQ(calls.unicode ? ListFolderW("\\Work") : ListFolder("\\Work"), (TEntries{File(2, "Shopping")}));
+    std::string local = UniqueTempPath();
+    StartDownloadOperation(kOperationGetSingle, calls.unicode);
+    EXPECT_EQ(calls.unicode ? GetFileW("\\Work\\Shopping", local) : GetFile("\\Work\\Shopping", local), kFileOk);
+    EndDownloadOperation(kOperationGetSingle, calls.unicode);
+    EXPECT_EQ(ReadWholeFile(local), "Shopping\r\nmilk\r\n") << calls.unicode;
+    std::remove(local.c_str());
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // and listings that either set of entry points may continue.
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <set>
 
 #include "platform/platform.h"
 #include "tag_types/utf.h"
@@ -93,52 +92,6 @@ TEST(Unicode, PropertiesShowTheExactName) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"会議_\nID: 4");
   EXPECT_EQ(boxes[0].caption, u"Параметры закладки");
-}
-
-TEST(Unicode, MinorEntryPoints) {
-  TPluginNotes notes(kScripts);
-  auto remote = HostWide("\\Plain");
-  EXPECT_EQ(FsInitW(2, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(FsDeleteFileW(remote.data()), 0);
-  auto note = HostWide("\\メモ\\会議_"), local = HostWide(UniqueTempPath());
-  FsStatusInfoW(remote.data(), kStatusStart, kOperationGetSingle);
-  EXPECT_EQ(FsGetFileW(note.data(), local.data(), 0, nullptr), kFileOk);
-  FsStatusInfoW(remote.data(), kStatusEnd, kOperationGetSingle);
-  EXPECT_FALSE(FilesLeftOpen());
-  std::filesystem::remove(std::filesystem::path(std::u16string(local.begin(), local.end())));
-  EXPECT_EQ(ReadWholeFile(notes.file.path), kScripts);
-}
-
-// What makes a name reachable here: a name the file system can hold, that no
-// other entry of its folder has.
-void ExpectReachableNames(const TEntries& entries, const std::string& folder) {
-  const platform::TFileNameRules& rules = platform::FileNameRules();
-  std::set<std::u16string> seen;
-  for (const TListedEntry& entry : entries) {
-    std::u16string name = DecodeUtf8(entry.name);
-    EXPECT_FALSE(name.empty()) << folder;
-    EXPECT_EQ(name.find_first_of(u":/\\><*?|\""), std::u16string::npos) << entry.name;
-    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit >= 0x20; })) << entry.name;
-    EXPECT_LE(rules.unicodeLimitInUtf8 ? entry.name.size() : name.size(), rules.unicodeLimit) << entry.name;
-    if (rules.dropsTrailingDotsAndSpaces) {
-      EXPECT_FALSE(name.ends_with(u".") || name.ends_with(u" ")) << entry.name;
-    }
-    EXPECT_TRUE(seen.insert(rules.ignoresCase ? platform::FoldedName(name) : name).second) << entry.name;
-  }
-}
-
-// Every note of the sample is listed under a name of its own, and copies by
-// that name.
-TEST(Unicode, EveryNoteOfTheSampleIsReachable) {
-  UseNotesFile(DataFile("notes-cjk.adr"));
-  TTreePaths tree = ListTree(true);
-  ExpectReachableNames(ListFolderW("\\").value_or(TEntries{}), "\\");
-  for (const std::string& folder : tree.folders) {
-    if (auto entries = ListFolderW(folder)) ExpectReachableNames(*entries, folder);
-  }
-  EXPECT_EQ(tree.notes.size(), 176u);
-  for (const std::string& remote : tree.notes) EXPECT_NE(Download(remote, true), std::nullopt) << remote;
-  ResetPluginState();
 }
 
 }  // namespace
