@@ -25,7 +25,7 @@ struct TBenchFile {
   std::vector<std::u16string> bigFolderNotesW;
   std::vector<std::array<int, 4>> fieldTypes;
   int copyRepetitions = 3;
-  std::string copySkipped;  // why (c) is not measured on this file
+  std::string copySkipped;  // why (f) is not measured on this file
 };
 
 // Reads the manifest beside `file.path` and fills the rest, checking on the

@@ -24,7 +24,7 @@ bool CopyBigFolder(const TBenchFile& file, const std::string& workDir) {
   return copied;
 }
 
-// The same files written straight from memory: what (c) costs beyond finding the notes.
+// The same files written straight from memory: what (f) costs beyond finding the notes.
 bool WriteBigFolderFiles(const TBenchFile& file, const std::string& workDir) {
   bool written = true;
   for (std::size_t i = 0; i < file.bigFolderLocalNames.size(); ++i)

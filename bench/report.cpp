@@ -135,7 +135,7 @@ std::string BigNoteTable(const std::vector<TBigNoteFile>& bigNotes) {
 // --- Goals ---
 
 std::string GoalWithinBaseline(const TResults& results) {
-  std::string text = "- (a), (b), (d) within 3× the baseline on the 10 MB and 100 MB files:\n";
+  std::string text = "- (b), (d), (e) within 3× the baseline on the 10 MB and 100 MB files:\n";
   for (const TBenchFile& file : *results.files) {
     if (!IsGoalFile(file)) continue;
     for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opGetLast, opProperties}) {
@@ -152,7 +152,7 @@ std::string GoalListingAfterFirst(const TResults& results) {
   if (!largest) return "";
   const TTiming& baseline = TimingOf(results, *largest, opBaseline);
   double realLimit = baseline.realMs / 100, cpuLimit = baseline.cpuMs / 100;
-  std::string text = "- (a) a listing after the first (the model read) under 1 % of the baseline of the 100 MB file (" +
+  std::string text = "- (b) a listing after the first (the model read) under 1 % of the baseline of the 100 MB file (" +
                      Fixed(realLimit, 3) + " ms real, " + Fixed(cpuLimit, 3) + " ms CPU), whatever the file's size:\n";
   for (const TBenchFile& file : *results.files) {
     for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW}) {
@@ -165,7 +165,7 @@ std::string GoalListingAfterFirst(const TResults& results) {
 }
 
 std::string GoalFirstListing(const TResults& results) {
-  std::string text = "- (e) the first listing, which reads the model, within 2× the baseline:\n";
+  std::string text = "- (a) the first listing, which reads the model, within 2× the baseline:\n";
   for (const TBenchFile& file : *results.files) {
     if (!IsGoalFile(file)) continue;
     const TRow* row = FindRow(results, file, opListFirst);
@@ -177,7 +177,7 @@ std::string GoalFirstListing(const TResults& results) {
 
 std::string GoalCopy(const TResults& results) {
   std::string text =
-      "- (c) no more than 3 walks plus writing the 1000 files alone (one walk: the baseline, which reads the "
+      "- (f) no more than 3 walks plus writing the 1000 files alone (one walk: the baseline, which reads the "
       "whole file once):\n";
   for (const TBenchFile& file : *results.files) {
     if (!IsGoalFile(file)) continue;
@@ -225,7 +225,7 @@ double PerCallUs(const TTiming& fields, double TTiming::*time, int calls) { retu
 
 std::string GoalFields(const TResults& results) {
   std::string text =
-      "- (f) content fields of the big folder's 1000 notes (4 calls each, 4000 in all) against one listing of "
+      "- (c) content fields of the big folder's 1000 notes (4 calls each, 4000 in all) against one listing of "
       "that folder (FsFindFirstW), and one call on each file:\n";
   const TTiming* smallest = nullptr;
   for (const TBenchFile& file : *results.files) {
@@ -307,7 +307,7 @@ std::string CopiesTable(const TResults& results) {
 
 std::string GoalCopies(const TResults& results) {
   if (results.copies.empty()) return "";
-  std::string text = "- (i) copying the " + results.copiesFile + " file's big folder over the files of an earlier "
+  std::string text = "- (h) copying the " + results.copiesFile + " file's big folder over the files of an earlier "
                      "copy within " + Fixed(kOverwriteFactor, 1) + "× writing the same dated files in place, and into "
                      "an empty folder within " + Fixed(kNewCopyFactor, 2) + "× writing them anew:\n";
   for (const TCopyRow& row : results.copies) {
@@ -347,21 +347,21 @@ std::string GoalNotSlower(const TResults& results) {
 }
 
 std::string Goals(const TResults& results) {
-  return GoalWithinBaseline(results) + GoalListingAfterFirst(results) + GoalFirstListing(results) +
-         GoalCopy(results) + GoalCopies(results) + GoalExport(results) + GoalFields(results) + GoalMemory(results) +
+  return GoalFirstListing(results) + GoalWithinBaseline(results) + GoalListingAfterFirst(results) +
+         GoalFields(results) + GoalCopy(results) + GoalCopies(results) + GoalExport(results) + GoalMemory(results) +
          GoalBigNote(results) + GoalNotSlower(results);
 }
 
 const char* const kMethod =
-    "How: every figure comes from one run of `make bench`. Times are medians over 5 repetitions (3 for (c), 1 when "
+    "How: every figure comes from one run of `make bench`. Times are medians over 5 repetitions (3 for (f), 1 when "
     "a copy takes long) of the mean time per iteration that Google Benchmark measures, with at least 0.5 s of "
     "iterations per repetition, or one iteration when it takes longer; the notes file is in the page cache. Real "
     "time is what a user waits; CPU time is the benchmark thread's own, and does not count waiting for other "
     "programs on this shared machine or for the disk. The baseline reads the same file with the same platform "
     "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
-    "The plugin's state is reset once before each benchmark, so (a) measures listings from the model kept by "
-    "the first; (e) resets it before every iteration (not timed): reading the model, then listing the root. "
-    "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (f) asks "
+    "The plugin's state is reset once before each benchmark, so (b) measures listings from the model kept by "
+    "the first; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
+    "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (c) asks "
     "FsContentGetValueW for the 4 fields of each note of the big folder with a buffer of 2048 bytes, as the file "
     "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "
     "same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
@@ -373,7 +373,7 @@ const char* const kMethod =
     "operation runs once in a freshly forked child process whose peak resident size is first reset to its "
     "current size (`/proc/self/clear_refs`); the figure is the child's `VmHWM` afterwards (the whole process, "
     "program and libraries included), and the growth is that peak less the resident size at the start. The "
-    "files come from `generate_notes --seed 1`, the big notes from `generate_notes --one-note`; (b), (c) and (g) "
+    "files come from `generate_notes --seed 1`, the big notes from `generate_notes --one-note`; (d), (f) and (g) "
     "write in memory (tmpfs, /dev/shm) when `make bench` runs them, since on a disk replacing 1000 files costs "
     "the file system far more than the plugin. The big-note downloads run in code page 1252, where Cyrillic does "
     "not fit. × last recorded compares with the results file this run replaced. Debian's Google Benchmark "

@@ -13,7 +13,7 @@
 //                     [--copies-in LABEL=DIR]... [--wine-copies FILE] NOTES-FILE...
 // --work-dir: where downloads and exports go (default: a new temporary folder,
 //   removed at the end);
-// --copy-budget: the longest one copy of (c) may take before it is left out;
+// --copy-budget: the longest one copy of (f) may take before it is left out;
 // --previous: the results of the last recorded run, to compare with;
 // --python, --exporter: the interpreter and script of the Python exporter;
 // --big-note: a notes file of one big note (generate_notes --one-note);
@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
     files[i].path = settings.notesPaths[i];
     if (!PrepareBenchFile(files[i], settings.workDir, settings.copyBudgetSeconds)) return 1;
     if (!files[i].copySkipped.empty())
-      std::printf("%s: (c) %s\n", files[i].label.c_str(), files[i].copySkipped.c_str());
+      std::printf("%s: (f) %s\n", files[i].label.c_str(), files[i].copySkipped.c_str());
   }
   TResults results;
   results.machine = MachineDescription();
