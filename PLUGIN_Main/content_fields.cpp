@@ -1,19 +1,26 @@
-// Content fields from the model.
+// Content fields from the model: one table of the fields, each with the
+// writer of its value.
 #include "PLUGIN_Main/content_fields.h"
 
+#include <array>
 #include <cstring>
-#include <optional>
-#include <type_traits>
 
 #include "PLUGIN_Main/find_data.h"
-#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
-#include "tag_types/names.h"
 #include "tag_types/host_form.h"
+#include "tag_types/names.h"
 
 namespace {
 
-enum TFieldIndex { kUrlField, kCreatedField, kIdField, kLinesField };
+// What a field's value is written from: the entry the host names, in the
+// tree it was found in.
+template <typename TChar>
+struct TFieldRequest {
+  TNotesSource& source;
+  std::basic_string_view<TChar> remoteName;
+  TNotesModel& model;
+  std::uint32_t entry;
+};
 
 template <typename TValue>
 int WriteFixed(const TValue& field, int type, void* value, int size) {
@@ -24,7 +31,7 @@ int WriteFixed(const TValue& field, int type, void* value, int size) {
 
 // Text cut between characters to what the buffer holds with its final zero.
 template <typename TChar>
-int WriteText(const std::basic_string<TChar>& text, int type, void* value, int size) {
+int WriteText(const std::basic_string<TChar>& text, void* value, int size) {
   auto capacity = static_cast<std::size_t>(size) / sizeof(TChar);
   if (value == nullptr || capacity == 0) return kFieldFileError;
   std::size_t end = 0;
@@ -32,70 +39,90 @@ int WriteText(const std::basic_string<TChar>& text, int type, void* value, int s
     end = next;
   std::memcpy(value, text.data(), end * sizeof(TChar));
   std::memset(static_cast<char*>(value) + end * sizeof(TChar), 0, sizeof(TChar));
-  return type;
+  return TEntryPointSet<TChar>::kTextFieldType;
 }
 
 template <typename TChar>
-int WriteUrl(const TNotesModel& model, const TModelEntry& entry, void* value, int size) {
+int WriteUrl(const TFieldRequest<TChar>& request, void* value, int size) {
+  const TModelEntry& entry = request.model.entries[request.entry];
   if (entry.url.length == 0) return kFieldEmpty;
-  int type = std::is_same_v<TChar, char> ? kFieldTypeText : kFieldTypeWideText;
-  return WriteText(UrlOf<TChar>(model, entry), type, value, size);
+  return WriteText(UrlOf<TChar>(request.model, entry), value, size);
 }
 
-int WriteCreated(const TModelEntry& entry, void* value, int size) {
+template <typename TChar>
+int WriteCreated(const TFieldRequest<TChar>& request, void* value, int size) {
+  const TModelEntry& entry = request.model.entries[request.entry];
   if (entry.created == 0) return kFieldEmpty;
   std::uint64_t ticks = FileTimeTicks(entry.created);
   FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
   return WriteFixed(time, kFieldTypeDateTime, value, size);
 }
 
-// A note's lines are counted when first asked for, in its text read at its
-// place in pieces: the model keeps no note texts, and the count none either.
-// Nothing when the place no longer holds the note.
-std::optional<std::uint32_t> LinesOf(TNotesSource& source, TNotesModel& model, std::uint32_t note) {
-  TModelEntry& entry = model.entries[note];
-  if (!entry.lines) {
-    platform::TFile file = TakeNotesFile(source);
-    TNoteAtPlace place;
-    if (ReadNoteFieldsAt(file.handle, model, note, place) == TPlace::Holds) {
-      if (std::optional<std::uint32_t> lines = CountLines(NoteTextAt(place))) entry.lines = lines;
-    }
-    GiveBackNotesFile(source, std::move(file));
-  }
-  return entry.lines;
+template <typename TChar>
+int WriteId(const TFieldRequest<TChar>& request, void* value, int size) {
+  return WriteFixed(request.model.entries[request.entry].id, kFieldTypeNumeric32, value, size);
 }
 
-int WriteField(const TNotesModel& model, const TModelEntry& entry, int index, bool unicode, void* value, int size) {
-  switch (index) {
-    case kUrlField:
-      return unicode ? WriteUrl<char16_t>(model, entry, value, size) : WriteUrl<char>(model, entry, value, size);
-    case kCreatedField: return WriteCreated(entry, value, size);
-    case kIdField: return WriteFixed(entry.id, kFieldTypeNumeric32, value, size);
-    case kLinesField:
-      if (!entry.lines) return kFieldEmpty;
-      return WriteFixed(static_cast<std::int32_t>(*entry.lines), kFieldTypeNumeric32, value, size);
-  }
-  return kFieldNoSuchField;
+// A note's lines are counted when first asked for, in its text read at its
+// place in pieces: the model keeps no note texts, and the count none either.
+// Nothing when the note cannot be read at its place.
+template <typename TChar>
+std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, std::basic_string_view<TChar> remoteName) {
+  TNoteFound found;
+  if (FindNoteAtPlace(source, remoteName, found) != TLookup::Found) return std::nullopt;
+  std::optional<std::uint32_t>& lines = found.model->entries[found.note].lines;
+  lines = CountLines(NoteTextAt(found.place));
+  GiveBackNotesFile(source, std::move(found.file));
+  return lines;
+}
+
+template <typename TChar>
+int WriteLines(const TFieldRequest<TChar>& request, void* value, int size) {
+  const TModelEntry& entry = request.model.entries[request.entry];
+  if (entry.folder) return kFieldEmpty;
+  std::optional<std::uint32_t> lines = entry.lines;
+  if (!lines) lines = CountLinesAtPlace(request.source, request.remoteName);
+  if (!lines) return kFieldFileError;
+  return WriteFixed(static_cast<std::int32_t>(*lines), kFieldTypeNumeric32, value, size);
+}
+
+template <typename TChar>
+struct TContentField {
+  TFieldInfo info;
+  int (*write)(const TFieldRequest<TChar>& request, void* value, int size);  // returns the type written
+};
+
+// The fields, by their index.
+template <typename TChar>
+constexpr std::array<TContentField<TChar>, 4> kContentFields{{
+    {{"URL", kFieldTypeText}, WriteUrl<TChar>},
+    {{"Created", kFieldTypeDateTime}, WriteCreated<TChar>},
+    {{"ID", kFieldTypeNumeric32}, WriteId<TChar>},
+    {{"Lines", kFieldTypeNumeric32}, WriteLines<TChar>},
+}};
+
+template <typename TChar>
+bool IsFieldIndex(int index) {
+  return index >= 0 && index < static_cast<int>(kContentFields<TChar>.size());
 }
 
 }  // namespace
 
-// The root is no entry of the notes file: it has no field. A note whose
-// place no longer holds it has the tree read afresh, once.
+std::optional<TFieldInfo> ContentFieldInfo(int index) {
+  if (!IsFieldIndex<char>(index)) return std::nullopt;
+  return kContentFields<char>[static_cast<std::size_t>(index)].info;
+}
+
+// The root is no entry of the notes file: it has no field.
 template <typename TChar>
 int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size) {
-  if (index < 0 || index >= static_cast<int>(kContentFields.size())) return kFieldNoSuchField;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    std::shared_ptr<TNotesModel> model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
-    if (!model) return kFieldFileError;
-    std::optional<std::uint32_t> found = FindEntry(*model, remoteName);
-    if (!found.has_value()) return kFieldFileError;
-    if (found.value() == kRootEntry) return kFieldEmpty;
-    const TModelEntry& entry = model->entries[found.value()];
-    bool counted = index != kLinesField || entry.folder || LinesOf(source, *model, found.value());
-    if (counted) return WriteField(*model, entry, index, std::is_same_v<TChar, char16_t>, value, size);
-  }
-  return kFieldFileError;
+  if (!IsFieldIndex<TChar>(index)) return kFieldNoSuchField;
+  std::shared_ptr<TNotesModel> model = CurrentModel(source);
+  std::optional<std::uint32_t> entry = model ? FindEntry(*model, remoteName) : std::nullopt;
+  if (!entry) return kFieldFileError;
+  if (*entry == kRootEntry) return kFieldEmpty;
+  TFieldRequest<TChar> request{source, remoteName, *model, *entry};
+  return kContentFields<TChar>[static_cast<std::size_t>(index)].write(request, value, size);
 }
 
 template int ContentValue<char>(TNotesSource&, std::string_view, int, void*, int);

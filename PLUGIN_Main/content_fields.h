@@ -3,25 +3,23 @@
 // the same however large the notes file is.
 #pragma once
 
-#include <array>
+#include <optional>
 #include <string_view>
 
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Types/plugin_types.h"
 
-struct TContentField {
+// A field as the host is told of it (FsContentGetSupportedField): its name,
+// and the type of its values, text as ANSI text.
+struct TFieldInfo {
   std::string_view name;
   int type;
 };
 
-// The fields, by their index: a note's address, its creation date, its ID
-// and the lines of its text. Folders have an ID and a date too.
-inline constexpr std::array<TContentField, 4> kContentFields{{
-    {"URL", kFieldTypeText},
-    {"Created", kFieldTypeDateTime},
-    {"ID", kFieldTypeNumeric32},
-    {"Lines", kFieldTypeNumeric32},
-}};
+// The field of index `index`, from 0: a note's address, its creation date,
+// its ID and the lines of its text (folders have an ID and a date too).
+// Nothing past the last field.
+std::optional<TFieldInfo> ContentFieldInfo(int index);
 
 // Writes field `index` of the entry `remoteName` names into `value`, a
 // buffer of `size` bytes, and returns the type written (text as ANSI, or

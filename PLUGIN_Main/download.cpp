@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
 
 #include "PLUGIN_Main/note_at_place.h"
-#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 #include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
@@ -33,7 +31,7 @@ bool DownloadsNotes(int operation) {
 template <typename TChar>
 std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localName) {
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  if (std::is_same_v<TChar, char> && localName.size() > rules.ansiPathLimit) return std::nullopt;
+  if (localName.size() > THostForm<TChar>::HostPathLimit(rules)) return std::nullopt;
   std::u16string path = THostForm<TChar>::ToUtf16(localName);
   std::size_t length = rules.unicodeLimitInUtf8 ? EncodeUtf8(path).size() : path.size();
   if (length > rules.unicodePathLimit) return std::nullopt;
@@ -81,19 +79,19 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 
 // --- The local file ---
 
-// The note as its file is made from it: its record (for the file's date),
+// The note as its file is made from it: its fields (for the file's date),
 // what the file starts with, and its stored text, read in pieces.
 struct TNoteToWrite {
-  const TOperaNoteEntry& record;
+  const TEntryFields& fields;
   std::string header;  // UTF-8; the text after it is UTF-8 too
   TStoredText text;
 };
 
 // What a copied note starts with: nothing, or the front matter of its title
 // (as the note holds its first filled line), date and address.
-std::string HeaderOf(const TOperaNoteEntry& record, TNoteHeader header) {
+std::string HeaderOf(const TEntryFields& fields, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  return FrontMatter(TitleOf(record.NAME), record.CREATED, record.URL);
+  return FrontMatter(TitleOf(fields.name), fields.created, fields.url);
 }
 
 // The file being written, and whether it replaces one.
@@ -192,7 +190,7 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TGatheredWrites writes{file, {}, 0, false};
   if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
-  std::uint32_t created = note.record.CREATED;
+  std::uint32_t created = note.fields.created;
   if (created != 0 && !platform::SetModifiedTime(file, created)) return kFileWriteError;
   if (!Report(progress, 100)) return kFileUserAbort;
   bool flush = local.replaces && space == platform::TSpace::NotOffered;
@@ -213,33 +211,25 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 // The notes file stays open while the local file is written: its sharing
 // then keeps a download from ever writing over the notes file itself. The
 // note's text is read from its place in pieces, once to plan the file and
-// once to write it, and never held whole. A place that no longer holds its
-// note has the tree read afresh, once.
+// once to write it, and never held whole.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
                          std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
   if ((copyFlags & (kCopyResume | kCopyMove)) != 0) return kFileNotSupported;
-  std::shared_ptr<TNotesModel> model = CurrentModel(source);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt > 0) model = ReadModelAfresh(source);
-    if (!model) return kFileReadError;
-    std::optional<std::uint32_t> note = FindNote(*model, remoteName);
-    if (!note) return kFileNotFound;
-    std::optional<std::u16string> target = LocalTarget(localName);
-    if (!target) return kFileWriteError;
-    platform::TFile notes = TakeNotesFile(source);
-    TNoteAtPlace place;
-    TPlace found = ReadNoteFieldsAt(notes.handle, *model, *note, place);
-    if (found == TPlace::Unreadable) return kFileReadError;
-    if (found == TPlace::Changed) continue;
-    TProgressCount progress{report, 2 * model->entries[*note].length};
-    TNoteToWrite toWrite{place.record, HeaderOf(place.record, source.header), NoteTextAt(place)};
-    TFileResult result =
-        Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
-    GiveBackNotesFile(source, std::move(notes));
-    return result;
+  TNoteFound found;
+  TLookup lookup = FindNoteAtPlace(source, remoteName, found);
+  if (lookup == TLookup::NoSuchNote) return kFileNotFound;
+  if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
+  std::optional<std::u16string> target = LocalTarget(localName);
+  TFileResult result = kFileWriteError;
+  if (target) {
+    const TEntryFields& fields = found.place.fields;
+    TProgressCount progress{report, 2 * found.model->entries[found.note].length};
+    TNoteToWrite toWrite{fields, HeaderOf(fields, source.settings.header), NoteTextAt(found.place)};
+    result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
-  return kFileReadError;  // the notes file keeps changing under the download
+  GiveBackNotesFile(source, std::move(found.file));
+  return result;
 }
 
 template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int, const TProgress&);

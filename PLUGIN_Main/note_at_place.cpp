@@ -20,6 +20,22 @@ constexpr std::size_t kBlocksReadWhole = 4;
 // or an address needs.
 constexpr std::size_t kFieldStartLimit = 64 * 1024;
 
+// The bytes of the file from `offset` on, `length` of them; fewer when the
+// file ends first. False when a read fails.
+bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes) {
+  bytes.resize(length);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    std::ptrdiff_t count =
+        platform::ReadFileBlockAt(file, offset + filled, bytes.data() + filled, bytes.size() - filled);
+    if (count < 0) return false;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return true;
+}
+
 bool OpenEntry(platform::TFileHandle file, const TModelEntry& entry, TEntryBytes& bytes) {
   bytes.file = file;
   bytes.offset = entry.offset;
@@ -55,18 +71,19 @@ bool ReadLineStart(TTextFile& text, TLineStart& line) {
   });
 }
 
-// The opening line `opening` and the field block after it, as ReadFieldBlock
-// reads them: each field line to `takeField(line, kind, where it starts)`.
-// False when a read fails; `opens` tells whether the entry opened so.
-template <typename TTakeField>
-bool ReadFields(TTextFile& text, std::string_view opening, bool& opens, TTakeField takeField) {
+// The opening line `opening` and the field block after it, as
+// ReadEntryFields reads them, into `fields`; each field line's start also to
+// `seen(line, its kind, where it starts)`. False when a read fails; `opens`
+// tells whether the entry opened so.
+template <typename TSeen>
+bool ReadFields(TTextFile& text, std::string_view opening, bool& opens, TEntryFields& fields, TSeen seen) {
   TLineStart line;
   if (!ReadLineStart(text, line)) return false;
   opens = line.start == opening;
   while (opens) {
     if (!ReadLineStart(text, line)) return false;
-    if (line.start.empty() || IsEntryLine(line.start) || line.start == kFolderEndLine) break;
-    takeField(line, ClassifyFieldLine(line.start), text.lineOffset);
+    if (EndsFieldBlock(line.start)) break;
+    seen(line, TakeFieldLine(line.start, fields), text.lineOffset);
   }
   return true;
 }
@@ -77,13 +94,11 @@ TPlace FolderHolds(platform::TFileHandle file, const TNotesModel& model, std::ui
   TEntryBytes bytes;
   TTextFile text;
   if (!OpenEntry(file, entry, bytes) || !StartAt(bytes, entry.offset, text)) return TPlace::Unreadable;
-  TOperaNoteDir record;
+  TEntryFields fields;
   bool opens = false;
-  bool read = ReadFields(text, kFolderLine, opens, [&](const TLineStart& line, TTagKind kind, std::uint64_t) {
-    ParseFolderField(line.start, kind, record);
-  });
-  if (!read) return TPlace::Unreadable;
-  bool holds = opens && record.ID == entry.id && TitleOf(record.NAME) == TextOf(model, entry.title);
+  if (!ReadFields(text, kFolderLine, opens, fields, [](const TLineStart&, TTagKind, std::uint64_t) {}))
+    return TPlace::Unreadable;
+  bool holds = opens && fields.id == entry.id && TitleOf(fields.name) == TextOf(model, entry.title);
   return holds ? TPlace::Holds : TPlace::Changed;
 }
 
@@ -96,15 +111,15 @@ TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, st
   if (file == platform::kNoFile || !OpenEntry(file, entry, place.bytes) || !StartAt(place.bytes, entry.offset, text))
     return TPlace::Unreadable;
   bool opens = false;
-  bool read = ReadFields(text, kNoteLine, opens, [&](const TLineStart& line, TTagKind kind, std::uint64_t at) {
-    ParseNoteField(line.start, kind, place.record);
+  auto seen = [&](const TLineStart& line, TTagKind kind, std::uint64_t at) {
     if (kind != tgName) return;
-    place.hasText = true;  // the last NAME line holds the text, as ReadNoteRecord keeps the last
+    place.hasText = true;  // the last NAME line holds the text, as the last counts in the fields
     place.textLine = at;
     place.textStart = line.equals == std::string::npos ? 0 : line.equals + 1;
-  });
+  };
+  bool read = ReadFields(text, kNoteLine, opens, place.fields, seen);
   if (!read) return TPlace::Unreadable;
-  if (!opens || place.record.ID != entry.id || TitleOf(place.record.NAME) != TextOf(model, entry.title))
+  if (!opens || place.fields.id != entry.id || TitleOf(place.fields.name) != TextOf(model, entry.title))
     return TPlace::Changed;
   return entry.parent == kRootEntry ? TPlace::Holds : FolderHolds(file, model, entry.parent);
 }

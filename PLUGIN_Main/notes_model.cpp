@@ -17,6 +17,7 @@ struct TBuilder {
   TNotesModel& model;
   std::vector<std::uint32_t> openFolders;  // the root, then every folder entered and not yet closed
   std::string_view line;                   // the line in hand
+  TEntryFields fields;                     // the fields of the entry being read
 };
 
 // Titles and addresses go into one store: no allocation for each of them.
@@ -24,19 +25,6 @@ TTextSpan Keep(std::string& texts, std::string_view text) {
   TTextSpan span{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
   texts.append(text);
   return span;
-}
-
-void TakeField(TModelEntry& entry, std::string& texts, std::string_view field, TTagKind kind) {
-  std::string_view value = FieldValue(field);
-  switch (kind) {
-    case tgId: entry.id = IdValue(value); break;
-    case tgCreated: entry.created = CreatedValue(value); break;
-    case tgName: entry.title = Keep(texts, TitleOf(value)); break;
-    case tgUrl:
-      if (!entry.folder) entry.url = Keep(texts, value);
-      break;
-    default: break;
-  }
 }
 
 // Reads the entry whose opening line is in hand into the folder that is open.
@@ -52,9 +40,12 @@ void ReadEntry(TBuilder& builder, bool folder) {
   entry.parent = parent;
   entry.place = static_cast<std::uint32_t>(entries[parent].children.size() - 1);
   entry.offset = builder.file.lineOffset;
-  ReadFieldBlock(
-      builder.file, builder.line, [&](std::string_view field, TTagKind kind) { TakeField(entry, builder.model.texts, field, kind); },
-      kModelLineLimit);
+  TEntryFields& fields = builder.fields;
+  ReadEntryFields(builder.file, builder.line, fields, kModelLineLimit);
+  entry.id = fields.id;
+  entry.created = fields.created;
+  entry.title = Keep(builder.model.texts, TitleOf(fields.name));
+  if (!folder) entry.url = Keep(builder.model.texts, fields.url);
   std::uint64_t end = builder.line.empty() ? TextPosition(builder.file) : builder.file.lineOffset;
   entry.length = end - entry.offset;
   if (folder) builder.openFolders.push_back(index);
@@ -81,7 +72,7 @@ bool BuildNotesModel(TTextFile& file, TNotesModel& model) {
   model.entries.assign(1, TModelEntry{});
   model.texts.clear();
   model.entries[kRootEntry].folder = true;
-  TBuilder builder{file, model, {kRootEntry}, {}};
+  TBuilder builder{file, model, {kRootEntry}, {}, {}};
   if (!SkipToFirstEntry(file, builder.line)) return !file.failed;
   while (!AtEndOfFile(file)) {
     if (FollowLine(builder) && (AtEndOfFile(file) || !ReadLine(file, builder.line))) break;

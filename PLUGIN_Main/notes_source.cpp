@@ -1,9 +1,8 @@
-// The notes file behind the model: stamp checks, reading it afresh, and the
-// file held within a download operation.
+// The notes file behind the model: stamp checks, reading it afresh, the file
+// held within a download operation, and notes looked up at their places.
 #include "PLUGIN_Main/notes_source.h"
 
-#include "tag_types/names.h"
-#include "tag_types/notes_format.h"
+#include "PLUGIN_Main/shown_entries.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ void DropStaleHeldFile(TNotesSource& source, const platform::TFileStamp& atPath)
 // One reading of the whole file through `file`; null when a read fails.
 std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHandle file, platform::TFileStamp& read) {
   auto model = std::make_shared<TNotesModel>();
-  model->noteExtension = source.noteExtension;
+  model->noteExtension = source.settings.noteExtension;  // the names made in it end in it
   platform::TFileStamp before, after;
   TTextFile text;
   bool built = platform::FileStampOf(file, before) && ReadTextThrough(text, file) && BuildNotesModel(text, *model) &&
@@ -39,7 +38,7 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
 
 std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
   platform::TFileStamp stamp;
-  if (!platform::FileStampAt(source.path, stamp)) {
+  if (!platform::FileStampAt(source.settings.notesPath, stamp)) {
     ReleaseNotesFile(source);
     source.model.reset();
     return nullptr;
@@ -67,26 +66,35 @@ std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
 
 platform::TFile TakeNotesFile(TNotesSource& source) {
   if (InDownloadOperation(source) && IsOpen(source.held)) return std::move(source.held);
-  return platform::OpenFileForReading(source.path);
+  return platform::OpenFileForReading(source.settings.notesPath);
 }
 
 void GiveBackNotesFile(TNotesSource& source, platform::TFile file) {
   if (InDownloadOperation(source) && !IsOpen(source.held)) source.held = std::move(file);
 }
 
-bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes) {
-  bytes.resize(length);
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    std::ptrdiff_t count =
-        platform::ReadFileBlockAt(file, offset + filled, bytes.data() + filled, bytes.size() - filled);
-    if (count < 0) return false;
-    if (count == 0) break;
-    filled += static_cast<std::size_t>(count);
+// A place that no longer holds its note is let go of with the file it was
+// read through: a file replaced keeping its size and times is then opened
+// anew.
+template <typename TChar>
+TLookup FindNoteAtPlace(TNotesSource& source, std::basic_string_view<TChar> path, TNoteFound& found) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    found.model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
+    if (!found.model) return TLookup::Unreadable;
+    std::optional<std::uint32_t> note = FindNote(*found.model, path);
+    if (!note) return TLookup::NoSuchNote;
+    found.note = *note;
+    found.file = TakeNotesFile(source);
+    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.note, found.place);
+    if (place == TPlace::Holds) return TLookup::Found;
+    if (place == TPlace::Unreadable) return TLookup::Unreadable;
+    found.file = platform::TFile();
   }
-  bytes.resize(filled);
-  return true;
+  return TLookup::Unreadable;
 }
+
+template TLookup FindNoteAtPlace<char>(TNotesSource&, std::string_view, TNoteFound&);
+template TLookup FindNoteAtPlace<char16_t>(TNotesSource&, std::u16string_view, TNoteFound&);
 
 void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }
 

@@ -1,31 +1,24 @@
 // Where the tree comes from: the notes file, read into a model once and read
 // again only when the file is no longer the one the model was made from.
 // Within a download operation the file is opened once and held, so that
-// copying many notes costs one open.
+// copying many notes costs one open. What reads a note's entry at its place
+// finds the note here.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
+#include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
+#include "PLUGIN_Main/plugin_settings.h"
 #include "platform/platform.h"
 
-// What a copied note's file starts with before its text.
-enum class TNoteHeader {
-  None,  // nothing: the text alone
-  Yaml,  // a YAML front-matter block with the note's title, date and address (UTF-8 files)
-};
-
 struct TNotesSource {
-  std::string path;                        // the notes file, in UTF-8
-  std::u16string noteExtension;            // what every note's shown name ends in
-  TNoteHeader header = TNoteHeader::None;  // what every copied note starts with
-  std::shared_ptr<TNotesModel> model;      // the tree as last read; null when there is none
-  platform::TFile held;                    // the notes file, held within a download operation
-  int downloadOperations = 0;              // started and not yet ended
+  TSettings settings;                  // the notes file's path, and what the tree and copies are made with
+  std::shared_ptr<TNotesModel> model;  // the tree as last read; null when there is none
+  platform::TFile held;                // the notes file, held within a download operation
+  int downloadOperations = 0;          // started and not yet ended
 };
 
 // The tree of the notes file as it is now: the model kept while the file's
@@ -47,9 +40,23 @@ std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source);
 platform::TFile TakeNotesFile(TNotesSource& source);
 void GiveBackNotesFile(TNotesSource& source, platform::TFile file);
 
-// The bytes of the file from `offset` on, `length` of them; fewer when the
-// file ends first. False when a read fails.
-bool ReadPlace(platform::TFileHandle file, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes);
+// A note found by its path and read at its place.
+struct TNoteFound {
+  std::shared_ptr<TNotesModel> model;  // the tree it was found in
+  std::uint32_t note = kRootEntry;
+  TNoteAtPlace place;                  // its fields and its text at its place, read through `file`
+  platform::TFile file;                // the notes file, taken from the source: give it back when done
+};
+
+enum class TLookup { Found, NoSuchNote, Unreadable };
+
+// The note that `path` names (as FindNote finds it), read at its place in
+// the notes file. A place that no longer holds the note the tree says has the
+// tree read afresh and the path looked up in it, once. NoSuchNote when no
+// note has the path; Unreadable when the notes file cannot be read, or keeps
+// changing.
+template <typename TChar>
+TLookup FindNoteAtPlace(TNotesSource& source, std::basic_string_view<TChar> path, TNoteFound& found);
 
 // A download operation starts or ends; the notes file is released at the
 // end of the last one.

@@ -1,8 +1,6 @@
 // Shown names per folder, and paths resolved through them.
 #include "PLUGIN_Main/shown_entries.h"
 
-#include <type_traits>
-
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/utf.h"
@@ -11,7 +9,7 @@ namespace {
 
 template <typename TChar>
 std::unordered_map<std::uint32_t, TFolderNames<TChar>>& NameTable(TNotesModel& model) {
-  if constexpr (std::is_same_v<TChar, char16_t>) {
+  if constexpr (THostForm<TChar>::kUnicode) {
     return model.unicodeNames;
   } else {
     // ANSI names made in another code page are not this caller's names.

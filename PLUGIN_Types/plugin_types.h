@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "platform/host_types.h"
 
@@ -12,9 +11,6 @@
 // and for the Unicode entry points.
 using TFindData = WIN32_FIND_DATAA;
 using TFindDataW = WIN32_FIND_DATAW;
-
-template <typename TChar>
-using TFindDataOf = std::conditional_t<std::is_same_v<TChar, char>, TFindData, TFindDataW>;
 
 inline constexpr std::size_t kFileNameCapacity = 260;  // characters, with the final zero
 inline constexpr DWORD kDirectoryAttribute = 0x10;
@@ -70,6 +66,27 @@ inline constexpr int kFieldTypeWideText = 11;  // returned by FsContentGetValueW
 inline constexpr int kFieldNoSuchField = -1;
 inline constexpr int kFieldFileError = -2;
 inline constexpr int kFieldEmpty = -3;
+
+// What differs between the two sets of entry points, by the plugin's
+// character type for each (tag_types/host_form.h): char for the ANSI set,
+// char16_t for the Unicode one.
+template <typename TChar>
+struct TEntryPointSet;
+
+template <>
+struct TEntryPointSet<char> {
+  using TFindRecord = TFindData;
+  static constexpr int kTextFieldType = kFieldTypeText;
+};
+
+template <>
+struct TEntryPointSet<char16_t> {
+  using TFindRecord = TFindDataW;
+  static constexpr int kTextFieldType = kFieldTypeWideText;
+};
+
+template <typename TChar>
+using TFindDataOf = typename TEntryPointSet<TChar>::TFindRecord;
 
 // What the host tells FsGetFile of the remote file; the plugin does not read it.
 struct TRemoteInfo {

@@ -2,7 +2,10 @@
 // routine of PLUGIN_Main: it takes the host's arguments, runs the routine on
 // the plugin's state under its lock, and turns every failure, exceptions
 // included, into the result the host expects. The ANSI and the Unicode entry
-// points share one implementation each, written on the host's character type.
+// points share one implementation each, written on the plugin's character
+// type for the set (TChar: char for ANSI, char16_t for UTF-16; see
+// tag_types/host_form.h), which each entry point names; the host's text comes
+// in as THostChar (char, or the host's UTF-16 unit).
 #include "VELNOR_WFX/VELNOR_WFX.h"
 
 #include <algorithm>
@@ -58,16 +61,11 @@ TResult Guarded(TResult failure, TBody body) {
   }
 }
 
-// The plugin's character type for a host's: char for ANSI, char16_t for the
-// host's UTF-16 units.
-template <typename THostChar>
-using TFormOf = std::conditional_t<std::is_same_v<THostChar, char>, char, char16_t>;
-
 // A zero-terminated string from the host in the plugin's form.
-template <typename THostChar>
-std::basic_string<TFormOf<THostChar>> HostText(const THostChar* text) {
-  std::basic_string<TFormOf<THostChar>> copy;
-  for (; *text != 0; ++text) copy += static_cast<TFormOf<THostChar>>(*text);
+template <typename TChar, typename THostChar>
+std::basic_string<TChar> HostText(const THostChar* text) {
+  std::basic_string<TChar> copy;
+  for (; *text != 0; ++text) copy += static_cast<TChar>(*text);
   return copy;
 }
 
@@ -89,12 +87,11 @@ void CopyToBuffer(std::string_view text, THostChar* buffer, int size) {
 HANDLE AsHandle(std::uintptr_t listing) { return reinterpret_cast<HANDLE>(listing); }
 std::uintptr_t AsListing(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
-template <typename THostChar, typename TRecord>
-HANDLE FindFirst(const THostChar* path, TRecord* findData) {
-  using TChar = TFormOf<THostChar>;
+template <typename TChar, typename THostChar>
+HANDLE FindFirst(const THostChar* path, TFindDataOf<TChar>* findData) {
   std::optional<std::uintptr_t> listing = Guarded(std::optional<std::uintptr_t>(), [&](TPluginState& state) {
     if (!path || !findData) return std::optional<std::uintptr_t>();
-    std::basic_string<TChar> folder = HostText(path);
+    std::basic_string<TChar> folder = HostText<TChar>(path);
     return StartListing<TChar>(state.notes, state.listings, folder, *findData);
   });
   if (listing) return AsHandle(*listing);
@@ -102,33 +99,30 @@ HANDLE FindFirst(const THostChar* path, TRecord* findData) {
   return kNoListing;
 }
 
-template <typename TChar, typename TRecord>
-BOOL FindNext(HANDLE handle, TRecord* findData) {
+template <typename TChar>
+BOOL FindNext(HANDLE handle, TFindDataOf<TChar>* findData) {
   bool filled = Guarded(false, [&](TPluginState& state) {
     return findData && ContinueListing<TChar>(state.listings, AsListing(handle), *findData);
   });
   return filled ? kEntryFilled : kNoMoreEntries;
 }
 
-// A string of the plugin's form in the form of a host's callback.
-template <typename TCallbackChar, typename TChar>
-std::basic_string<TCallbackChar> CallbackText(const std::basic_string<TChar>& text) {
-  if constexpr (std::is_same_v<TCallbackChar, char>) {
-    return THostForm<char>::FromUtf16(THostForm<TChar>::ToUtf16(text));
-  } else {
-    std::u16string wide = THostForm<TChar>::ToUtf16(text);
-    return std::basic_string<TCallbackChar>(wide.begin(), wide.end());
-  }
+// A string of the plugin's form in the form of a host's callback: of the
+// plugin's form TCallbackForm, in units of the callback's THostChar.
+template <typename TCallbackForm, typename THostChar, typename TChar>
+std::basic_string<THostChar> CallbackText(const std::basic_string<TChar>& text) {
+  auto converted = THostForm<TCallbackForm>::FromUtf16(THostForm<TChar>::ToUtf16(text));
+  return std::basic_string<THostChar>(converted.begin(), converted.end());
 }
 
 // The host's progress callback for one download, called with the names as
 // the host passed them; the callback of the same set as the download's entry
 // point when the host gave one, else the other. Nothing when it gave none.
-template <typename TCallbackChar, typename TCallback, typename TChar>
+template <typename TCallbackForm, typename THostChar, typename TCallback, typename TChar>
 TProgress ProgressThrough(TCallback callback, int pluginNumber, const std::basic_string<TChar>& remote,
                           const std::basic_string<TChar>& local) {
-  return [callback, pluginNumber, source = CallbackText<TCallbackChar>(remote),
-          target = CallbackText<TCallbackChar>(local)](int percent) mutable {
+  return [callback, pluginNumber, source = CallbackText<TCallbackForm, THostChar>(remote),
+          target = CallbackText<TCallbackForm, THostChar>(local)](int percent) mutable {
     return callback(pluginNumber, source.data(), target.data(), percent) == 0;
   };
 }
@@ -136,22 +130,21 @@ TProgress ProgressThrough(TCallback callback, int pluginNumber, const std::basic
 template <typename TChar>
 TProgress HostProgress(const THostLink& host, const std::basic_string<TChar>& remote,
                        const std::basic_string<TChar>& local) {
-  bool unicodeFirst = std::is_same_v<TChar, char16_t> || !host.progress;
+  bool unicodeFirst = THostForm<TChar>::kUnicode || !host.progress;
   if (host.progressW && unicodeFirst)
-    return ProgressThrough<TWideChar>(host.progressW, host.pluginNumber, remote, local);
-  if (host.progress) return ProgressThrough<char>(host.progress, host.pluginNumber, remote, local);
+    return ProgressThrough<char16_t, TWideChar>(host.progressW, host.pluginNumber, remote, local);
+  if (host.progress) return ProgressThrough<char, char>(host.progress, host.pluginNumber, remote, local);
   return {};
 }
 
 // An exception on the way (a failed allocation) leaves the local file as it
 // was, and is told as a write error: the copy was not made.
-template <typename THostChar>
+template <typename TChar, typename THostChar>
 int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFlags) {
-  using TChar = TFormOf<THostChar>;
   return Guarded(kFileWriteError, [&](TPluginState& state) {
     if (!remoteName) return kFileNotFound;
     if (!localName) return kFileWriteError;
-    std::basic_string<TChar> remote = HostText(remoteName), local = HostText(localName);
+    std::basic_string<TChar> remote = HostText<TChar>(remoteName), local = HostText<TChar>(localName);
     TProgress progress = HostProgress(state.host, remote, local);
     return DownloadNote<TChar>(state.notes, remote, local, copyFlags, progress);
   });
@@ -160,11 +153,10 @@ int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFla
 // "open" on a note: the host downloads it and opens it itself. A folder it
 // enters itself. "properties" shows the note's box; the lock is not held
 // while the box is up, as the host's windows keep running meanwhile.
-template <typename THostChar>
+template <typename TChar, typename THostChar>
 int ExecuteFile(HWND ownerWindow, const THostChar* remoteName, const THostChar* verb) {
-  using TChar = TFormOf<THostChar>;
   if (!remoteName || !verb) return kExecuteDone;
-  std::basic_string<TChar> remote = HostText(remoteName), verbText = HostText(verb);
+  std::basic_string<TChar> remote = HostText<TChar>(remoteName), verbText = HostText<TChar>(verb);
   if (IsVerb(verbText, kOpenVerb)) {
     return Guarded(kExecuteDone, [&](TPluginState& state) {
       return IsNote<TChar>(state.notes, remote) ? kExecuteYourself : kExecuteDone;
@@ -189,12 +181,11 @@ void StatusInfo(int startOrEnd, int operation) {
   });
 }
 
-template <typename THostChar>
+template <typename TChar, typename THostChar>
 int ContentGetValue(const THostChar* remoteName, int fieldIndex, void* value, int size) {
-  using TChar = TFormOf<THostChar>;
   return Guarded(kFieldFileError, [&](TPluginState& state) {
     if (!remoteName) return kFieldFileError;
-    std::basic_string<TChar> remote = HostText(remoteName);
+    std::basic_string<TChar> remote = HostText<TChar>(remoteName);
     return ContentValue<TChar>(state.notes, remote, fieldIndex, value, size);
   });
 }
@@ -221,7 +212,7 @@ int VELNOR_CALL FsInit(int pluginNumber, TProgressProc progress, TLogProc, TRequ
   return KeepHostLink(pluginNumber, &THostLink::progress, progress);
 }
 
-HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst(path, findData); }
+HANDLE VELNOR_CALL FsFindFirst(char* path, TFindData* findData) { return FindFirst<char>(path, findData); }
 
 BOOL VELNOR_CALL FsFindNext(HANDLE handle, TFindData* findData) { return FindNext<char>(handle, findData); }
 
@@ -234,11 +225,11 @@ int VELNOR_CALL FsFindClose(HANDLE handle) {
 }
 
 int VELNOR_CALL FsGetFile(char* remoteName, char* localName, int copyFlags, TRemoteInfo*) {
-  return GetFile(remoteName, localName, copyFlags);
+  return GetFile<char>(remoteName, localName, copyFlags);
 }
 
 int VELNOR_CALL FsExecuteFile(HWND ownerWindow, char* remoteName, char* verb) {
-  return ExecuteFile(ownerWindow, remoteName, verb);
+  return ExecuteFile<char>(ownerWindow, remoteName, verb);
 }
 
 void VELNOR_CALL FsStatusInfo(char*, int startOrEnd, int operation) { StatusInfo(startOrEnd, operation); }
@@ -254,14 +245,15 @@ void VELNOR_CALL FsGetDefRootName(char* name, int size) {
 BOOL VELNOR_CALL FsDeleteFile(char*) { return 0; }  // the tree is read-only: nothing is ever deleted
 
 int VELNOR_CALL FsContentGetSupportedField(int fieldIndex, char* fieldName, char* units, int size) {
-  if (fieldIndex < 0 || fieldIndex >= static_cast<int>(kContentFields.size())) return kFieldTypeNone;
-  CopyToBuffer(kContentFields[fieldIndex].name, fieldName, size);
+  std::optional<TFieldInfo> field = ContentFieldInfo(fieldIndex);
+  if (!field) return kFieldTypeNone;
+  CopyToBuffer(field->name, fieldName, size);
   CopyToBuffer("", units, size);  // no field has units
-  return kContentFields[fieldIndex].type;
+  return field->type;
 }
 
 int VELNOR_CALL FsContentGetValue(char* remoteName, int fieldIndex, int, void* value, int size, int) {
-  return ContentGetValue(remoteName, fieldIndex, value, size);
+  return ContentGetValue<char>(remoteName, fieldIndex, value, size);
 }
 
 BOOL VELNOR_CALL FsContentGetDefaultView(char* contents, char* headers, char* widths, char* options, int size) {
@@ -274,16 +266,16 @@ int VELNOR_CALL FsInitW(int pluginNumber, TProgressProcW progress, TLogProcW, TR
   return KeepHostLink(pluginNumber, &THostLink::progressW, progress);
 }
 
-HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst(path, findData); }
+HANDLE VELNOR_CALL FsFindFirstW(TWideChar* path, TFindDataW* findData) { return FindFirst<char16_t>(path, findData); }
 
 BOOL VELNOR_CALL FsFindNextW(HANDLE handle, TFindDataW* findData) { return FindNext<char16_t>(handle, findData); }
 
 int VELNOR_CALL FsGetFileW(TWideChar* remoteName, TWideChar* localName, int copyFlags, TRemoteInfo*) {
-  return GetFile(remoteName, localName, copyFlags);
+  return GetFile<char16_t>(remoteName, localName, copyFlags);
 }
 
 int VELNOR_CALL FsExecuteFileW(HWND ownerWindow, TWideChar* remoteName, TWideChar* verb) {
-  return ExecuteFile(ownerWindow, remoteName, verb);
+  return ExecuteFile<char16_t>(ownerWindow, remoteName, verb);
 }
 
 void VELNOR_CALL FsStatusInfoW(TWideChar*, int startOrEnd, int operation) { StatusInfo(startOrEnd, operation); }
@@ -291,7 +283,7 @@ void VELNOR_CALL FsStatusInfoW(TWideChar*, int startOrEnd, int operation) { Stat
 BOOL VELNOR_CALL FsDeleteFileW(TWideChar*) { return 0; }
 
 int VELNOR_CALL FsContentGetValueW(TWideChar* remoteName, int fieldIndex, int, void* value, int size, int) {
-  return ContentGetValue(remoteName, fieldIndex, value, size);
+  return ContentGetValue<char16_t>(remoteName, fieldIndex, value, size);
 }
 
 BOOL VELNOR_CALL FsContentGetDefaultViewW(TWideChar* contents, TWideChar* headers, TWideChar* widths,

@@ -6,13 +6,11 @@ TPluginState& PluginState() {
   return state;
 }
 
-void ResetPluginState(std::string notesPath, std::u16string noteExtension, TNoteHeader header) {
+void ResetPluginState(TSettings settings) {
   TPluginState& state = PluginState();
   std::lock_guard lock(state.lock);
   state.started = true;
   ResetNotesSource(state.notes);
-  state.notes.path = std::move(notesPath);
-  state.notes.noteExtension = std::move(noteExtension);
-  state.notes.header = header;
+  state.notes.settings = std::move(settings);
   state.listings = TListings{};
 }

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <mutex>
-#include <string>
 
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_source.h"
+#include "PLUGIN_Main/plugin_settings.h"
 
 // What FsInit and FsInitW hand over that the plugin uses: its number for the
 // host, and the progress callbacks a download reports to (null when none).
@@ -31,10 +31,8 @@ struct TPluginState {
 // order the other static objects are made in.
 TPluginState& PluginState();
 
-// Points the plugin at a notes file, the extension of note names and what a
-// copied note starts with, and forgets every model and listing: the start-up
-// does this, and so do the programs that drive the plugin (tests,
-// benchmarks, the fuzz target), whose settings then stand instead of the
-// settings file's.
-void ResetPluginState(std::string notesPath, std::u16string noteExtension,
-                      TNoteHeader header = TNoteHeader::None);
+// Makes `settings` the plugin's, the one place where settings are put in
+// force, and forgets every model and listing: the start-up does this with
+// the settings file's, and so do the programs that drive the plugin (tests,
+// benchmarks, the fuzz target) with their own.
+void ResetPluginState(TSettings settings);

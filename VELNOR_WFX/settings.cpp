@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "VELNOR_WFX/ini_file.h"
-#include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 
@@ -15,7 +14,7 @@ constexpr std::string_view kNotesKey = "notes";
 constexpr std::string_view kExtensionKey = "extension";
 constexpr std::string_view kHeaderKey = "header";
 // Markdown note apps read front matter from .md files.
-constexpr std::string_view kFrontMatterExtension = ".md";
+constexpr std::u16string_view kFrontMatterExtension = u".md";
 // Far beyond any settings file; a file this large is not one.
 constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
@@ -57,12 +56,13 @@ TNoteHeader HeaderFrom(const std::optional<std::string>& value) {
 // The extension as written, with a "." put before it when it has none; the
 // default when the key is missing (.md for notes with front matter) or names
 // no usable extension, and none when it is empty.
-std::string ExtensionFrom(const std::optional<std::string>& value, TNoteHeader header) {
-  std::string byDefault(header == TNoteHeader::Yaml ? kFrontMatterExtension : TSettings{}.extension);
+std::u16string ExtensionFrom(const std::optional<std::string>& value, TNoteHeader header) {
+  std::u16string byDefault = TSettings{}.noteExtension;
+  if (header == TNoteHeader::Yaml) byDefault = kFrontMatterExtension;
   if (!value) return byDefault;
   if (value->empty()) return {};
   std::string extension = value->starts_with('.') ? *value : "." + *value;
-  return IsUsableExtension(extension) ? extension : byDefault;
+  return IsUsableExtension(extension) ? DecodeUtf8(extension) : byDefault;
 }
 
 }  // namespace
@@ -70,17 +70,16 @@ std::string ExtensionFrom(const std::optional<std::string>& value, TNoteHeader h
 TSettings LoadSettings(std::string_view libraryPath) {
   std::optional<std::string> fileBytes;
   if (!libraryPath.empty()) fileBytes = platform::ReadSmallFile(SettingsPathFor(libraryPath), kSettingsFileLimit);
-  return SettingsFrom(fileBytes, libraryPath, SystemPathEnvironment());
-}
-
-TSettings SettingsFrom(const std::optional<std::string>& fileBytes, std::string_view libraryPath,
-                       const TPathEnvironment& environment) {
   std::string text = fileBytes ? IniFileText(*fileBytes) : std::string();
   std::string_view pluginFolder = libraryPath.substr(0, FileNameStart(libraryPath));
+  return ParseSettings(text, pluginFolder, SystemPathEnvironment());
+}
+
+TSettings ParseSettings(std::string_view text, std::string_view pluginFolder, const TPathEnvironment& environment) {
   TSettings settings;
   settings.notesPath = ResolveNotesPath(IniValue(text, kSection, kNotesKey), pluginFolder, environment);
   settings.header = HeaderFrom(IniValue(text, kSection, kHeaderKey));
-  settings.extension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
+  settings.noteExtension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
   return settings;
 }
 
@@ -89,10 +88,4 @@ std::string SettingsPathFor(std::string_view libraryPath) {
   std::size_t extension = libraryPath.rfind('.');
   bool hasExtension = extension != std::string_view::npos && extension >= nameStart;
   return std::string(libraryPath.substr(0, hasExtension ? extension : libraryPath.size())) + ".ini";
-}
-
-// --- The settings in force ---
-
-void UseSettings(const TSettings& settings) {
-  ResetPluginState(settings.notesPath, DecodeUtf8(settings.extension), settings.header);
 }

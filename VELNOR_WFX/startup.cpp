@@ -20,13 +20,13 @@ void* FindHostWindow() { return platform::FindTopLevelWindow(kHostWindowClass); 
 void StartOnFirstUse(TPluginState& state) {
   if (state.started) return;
   state.started = true;
-  UseSettings(LoadSettings(platform::ModulePath()));
+  ResetPluginState(LoadSettings(platform::ModulePath()));
 }
 
 // Releases the model, the listings and a notes file held open.
 void OnLibraryUnload() {
   try {
-    ResetPluginState({}, {});
+    ResetPluginState(TSettings{});
   } catch (...) {
   }
 }

@@ -28,7 +28,9 @@ int ListWith(const TText& path, std::vector<TText>* noteNames, TFindFirst findFi
 
 }  // namespace
 
-void UseNotes(const std::string& path) { ResetPluginState(path, std::u16string(kNoteExtension)); }
+void UseNotes(const std::string& path) {
+  ResetPluginState({.notesPath = path, .noteExtension = std::u16string(kNoteExtension)});
+}
 
 int ListFolder(const std::string& path, std::vector<std::string>* noteNames) {
   return ListWith<std::string, TFindData>(path, noteNames, FsFindFirst, FsFindNext);

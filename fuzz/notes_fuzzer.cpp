@@ -501,7 +501,7 @@ void RunInput(const TInput& input) {
   CheckBlockSizesAgree(workspace.notesPath);
   platform::UseAnsiCodePage(input.codePage);
   // A fresh state for each input, so that a saved input replays alike.
-  ResetPluginState(workspace.notesPath, u".txt");
+  ResetPluginState({.notesPath = workspace.notesPath, .noteExtension = u".txt"});
 
   RunTree<std::string>(input.requests);
   RunTree<std::u16string>(input.requests);

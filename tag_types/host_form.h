@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ struct THostForm;
 
 template <>
 struct THostForm<char> {
+  static constexpr bool kUnicode = false;
+  // The longest local path the host hands over in this form, in its units;
+  // the system's own limit applies besides. ANSI: what the buffers of the
+  // hosts that call these entry points hold.
+  static std::size_t HostPathLimit(const platform::TFileNameRules& rules) { return rules.ansiPathLimit; }
+
   using TText = std::string;
   using TView = std::string_view;
 
@@ -41,6 +48,10 @@ struct THostForm<char> {
 
 template <>
 struct THostForm<char16_t> {
+  static constexpr bool kUnicode = true;
+  // None of its own: any path the system takes.
+  static std::size_t HostPathLimit(const platform::TFileNameRules&) { return std::numeric_limits<std::size_t>::max(); }
+
   using TText = std::u16string;
   using TView = std::u16string_view;
 

@@ -2,7 +2,6 @@
 #include "tag_types/note_text.h"
 
 #include <string>
-#include <type_traits>
 
 #include "tag_types/host_form.h"
 #include "tag_types/utf.h"
@@ -128,7 +127,7 @@ void CountPiece(std::string_view piece, TTextForms forms, TTextCount& count) {
     count.utf8Bytes += Utf8Bytes(piece);
     return;
   }
-  constexpr bool kBothForms = std::is_same_v<TChar, char16_t>;
+  constexpr bool kBothForms = THostForm<TChar>::kUnicode;
   if (StoredIsAnsi(piece)) {
     count.ansiBytes += piece.size();
     if (kBothForms) count.utf8Bytes += Utf8Bytes(piece);
@@ -148,7 +147,7 @@ void CountPiece(std::string_view piece, TTextForms forms, TTextCount& count) {
 template <typename TChar>
 TTextPlan PlanFrom(const TTextCount& count, TTextForms forms) {
   if (forms == TTextForms::Utf8Only) return {TTextForm::Utf8, count.utf8Bytes + kFileEnd.size()};
-  if (std::is_same_v<TChar, char16_t> && !count.survivesAnsi) {
+  if (THostForm<TChar>::kUnicode && !count.survivesAnsi) {
     return {TTextForm::Utf8WithMark, kUtf8ByteOrderMark.size() + count.utf8Bytes + kFileEnd.size()};
   }
   return {TTextForm::Ansi, count.ansiBytes + kFileEnd.size()};

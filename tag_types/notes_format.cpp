@@ -2,35 +2,19 @@
 // brings a freshly opened file onto its first entry.
 #include "tag_types/notes_format.h"
 
-#include <initializer_list>
 #include <utility>
 
 // The keys, tested in this order: the first key that the text after the
-// line's first character starts with decides. Keys of different first
-// letters never both match, so the letter picks the few to test.
+// line's first character starts with decides. No key starts another.
 TTagKind ClassifyFieldLine(std::string_view line) {
+  constexpr std::pair<std::string_view, TTagKind> kKeys[] = {
+      {"ID", tgId}, {"NAME", tgName}, {"CREATED", tgCreated}, {"URL", tgUrl}};
   if (line.size() < 2) return tgUnknown;
   std::string_view text = line.substr(1);
-  auto first = [&](std::initializer_list<std::pair<std::string_view, TTagKind>> keys) {
-    for (const auto& [key, kind] : keys) {
-      if (text.starts_with(key)) return kind;
-    }
-    return tgUnknown;
-  };
-  switch (text.front()) {
-    case 'I': return first({{"ID", tgId}, {"ICONFILE", tgIconFile}, {"IN PANEL", tgInPanel}});
-    case 'N': return first({{"NAME", tgName}});
-    case 'D': return first({{"DESCRIPTION", tgDescription}});
-    case 'S': return first({{"SHORT NAME", tgShortName}});
-    case 'O': return first({{"ON PERSONALBAR", tgOnPersonalBar}});
-    case 'P': return first({{"PERSONALBAR_POS", tgPersonalBarPos}, {"PANEL_POS", tgPanelPos}});
-    case 'T': return first({{"TRASH FOLDER", tgTrashFolder}});
-    case 'U': return first({{"URL", tgUrl}});
-    case 'C': return first({{"CREATED", tgCreated}});
-    case 'V': return first({{"VISITED", tgVisited}});
-    case 'A': return first({{"ACTIVE", tgActive}});
-    default: return tgUnknown;
+  for (const auto& [key, kind] : kKeys) {
+    if (text.starts_with(key)) return kind;
   }
+  return tgUnknown;
 }
 
 std::string_view FieldValue(std::string_view line) {
@@ -39,6 +23,8 @@ std::string_view FieldValue(std::string_view line) {
 }
 
 bool IsEntryLine(std::string_view line) { return !line.empty() && line.front() == kEntryMark; }
+
+bool EndsFieldBlock(std::string_view line) { return line.empty() || IsEntryLine(line) || line == kFolderEndLine; }
 
 bool SkipToFirstEntry(TTextFile& file, std::string_view& line) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -2,7 +2,6 @@
 // brings a freshly opened file onto its first entry.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,25 +13,8 @@ inline constexpr std::string_view kSeparatorLine = "#SEPERATOR";  // the file's 
 inline constexpr std::string_view kFolderEndLine = "-";
 inline constexpr char kEntryMark = '#';
 
-// Kind of a field line's key. The values are fixed: the record readers and
-// anything that stores them rely on them.
-enum TTagKind : std::int32_t {
-  tgUnknown = -1,
-  tgId = 0,
-  tgName = 1,
-  tgShortName = 2,
-  tgDescription = 3,
-  tgOnPersonalBar = 4,
-  tgPersonalBarPos = 5,
-  tgInPanel = 6,
-  tgPanelPos = 7,
-  tgTrashFolder = 8,
-  tgCreated = 9,
-  tgVisited = 10,
-  tgUrl = 11,
-  tgIconFile = 12,
-  tgActive = 13,
-};
+// Kind of a field line's key: the keys the plugin reads, and any other.
+enum TTagKind { tgUnknown, tgId, tgName, tgCreated, tgUrl };
 
 // The kind of the key that starts at the line's second character (the first,
 // a tab in the file, is not looked at). A prefix test: IDX counts as ID.
@@ -43,6 +25,11 @@ std::string_view FieldValue(std::string_view line);
 
 // True when the line opens an entry of any kind.
 bool IsEntryLine(std::string_view line);
+
+// True when the line ends an entry's field block: an empty line, or a line
+// that opens an entry or closes a folder, even when the empty line before it
+// is missing.
+bool EndsFieldBlock(std::string_view line);
 
 // Reads past the header (and any separator entries before the first folder or
 // note) until `line` holds the first entry line. A UTF-8 byte-order mark at

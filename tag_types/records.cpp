@@ -1,5 +1,4 @@
-// Folder and note records, and the readers that fill them from an entry's
-// field block.
+// The one reader of an entry's field lines.
 #include "tag_types/records.h"
 
 #include <charconv>
@@ -24,8 +23,6 @@ bool ParseDecimal(std::string_view text, T& value) {
   return error == std::errc() && stop == end;
 }
 
-}  // namespace
-
 std::int32_t IdValue(std::string_view value) {
   std::int32_t id = 0;
   return ParseDecimal(value, id) ? id : 0;
@@ -36,39 +33,31 @@ std::uint32_t CreatedValue(std::string_view value) {
   return ParseDecimal(value, stamp) ? static_cast<std::uint32_t>(stamp) : 0;
 }
 
-void ClearFolderRecord(TOperaNoteDir& rec) { rec = TOperaNoteDir{}; }
+}  // namespace
 
-void ClearNoteRecord(TOperaNoteEntry& rec) { rec = TOperaNoteEntry{}; }
-
-void ParseFolderField(std::string_view line, TTagKind kind, TOperaNoteDir& rec) {
+TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields) {
+  TTagKind kind = ClassifyFieldLine(line);
   std::string_view value = FieldValue(line);
   switch (kind) {
-    case tgId: rec.ID = IdValue(value); break;
-    case tgName: rec.NAME = value; break;
-    case tgShortName: rec.SHORT_NAME = value.substr(0, kShortNameLimit); break;
-    case tgTrashFolder: rec.TRASH_FOLDER = value == "YES"; break;
-    case tgCreated: rec.CREATED = CreatedValue(value); break;
-    default: break;
+    case tgId: fields.id = IdValue(value); break;
+    case tgName: fields.name = value; break;
+    case tgUrl: fields.url = value; break;
+    case tgCreated: fields.created = CreatedValue(value); break;
+    case tgUnknown: break;
   }
+  return kind;
 }
 
-void ParseNoteField(std::string_view line, TTagKind kind, TOperaNoteEntry& rec) {
-  std::string_view value = FieldValue(line);
-  switch (kind) {
-    case tgId: rec.ID = IdValue(value); break;
-    case tgName: rec.NAME = value; break;
-    case tgUrl: rec.URL = value; break;
-    case tgCreated: rec.CREATED = CreatedValue(value); break;
-    default: break;
+// The strings are emptied, not replaced: a reader that reads entry after
+// entry into one record keeps their room.
+bool ReadEntryFields(TTextFile& file, std::string_view& line, TEntryFields& fields, std::size_t lineLimit) {
+  fields.id = 0;
+  fields.name.clear();
+  fields.url.clear();
+  fields.created = 0;
+  for (;;) {
+    if (!ReadLine(file, line, lineLimit)) return false;
+    if (EndsFieldBlock(line)) return true;
+    TakeFieldLine(line, fields);
   }
-}
-
-bool ReadFolderRecord(TTextFile& file, std::string_view& line, TOperaNoteDir& rec) {
-  ClearFolderRecord(rec);
-  return ReadFieldBlock(file, line, [&](std::string_view field, TTagKind kind) { ParseFolderField(field, kind, rec); });
-}
-
-bool ReadNoteRecord(TTextFile& file, std::string_view& line, TOperaNoteEntry& rec) {
-  ClearNoteRecord(rec);
-  return ReadFieldBlock(file, line, [&](std::string_view field, TTagKind kind) { ParseNoteField(field, kind, rec); });
 }

@@ -178,8 +178,6 @@ void CloseTextFile(TTextFile& file) {
   Forget(file);
 }
 
-bool IsTextFileOpen(const TTextFile& file) { return file.handle != platform::kNoFile; }
-
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.lineOffset = TextPosition(file);
   bool read = (FillBlock(file) && TakeLineInPlace(file, line, limit)) || AssembleLine(file, line, limit);

@@ -57,8 +57,6 @@ void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t 
 // Closes the file if the reader opened it, and forgets what it read.
 void CloseTextFile(TTextFile& file);
 
-bool IsTextFileOpen(const TTextFile& file);
-
 // Reads the next line. The view stays valid until the next ReadLine, and
 // only ReadLine reads the file; of a line longer than `limit`, it holds the
 // first `limit` bytes. False only when a read fails (the line is then

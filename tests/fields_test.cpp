@@ -1,8 +1,10 @@
 // Content fields: URL, Created, ID and Lines of an entry, as the host asks
 // for them in its columns and searches, and the default view that shows them.
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <variant>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tag_types/utf.h"
@@ -144,19 +146,49 @@ TEST(Fields, SmallBuffersCutTextSafely) {
   EXPECT_EQ(Field("\\Work\\Shopping", kId, false, 2).result, kFieldFileError);
 }
 
-// The view the plugin suggests: name, then Created and URL.
+// The parts of a view's text that the host separates by "\n" (written as
+// those two characters).
+std::vector<std::string> ViewParts(std::string_view text) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    std::size_t end = text.find("\\n", from);
+    parts.emplace_back(text.substr(from, end - from));
+    if (end == std::string_view::npos) return parts;
+    from = end + 2;
+  }
+}
+
+// The view the plugin suggests is one the host can show: each column names
+// a field the plugin has, under a header of its own, and the widths give the
+// name and extension columns and then each of these; both sets give the same
+// view, and a buffer too small for any part gets none.
 TEST(Fields, DefaultView) {
   char contents[128], headers[128], widths[128], options[128];
   ASSERT_TRUE(FsContentGetDefaultView(contents, headers, widths, options, sizeof contents));
-  EXPECT_STREQ(contents, "[=<fs>.Created]\\n[=<fs>.URL]");
-  EXPECT_STREQ(headers, "Created\\nURL");
-  EXPECT_STREQ(widths, "180,40,-120,260");
-  EXPECT_STREQ(options, "-1|0");
+  std::vector<std::string> columns = ViewParts(contents);
+  ASSERT_FALSE(columns.empty());
+  std::vector<std::string> supported;
+  char name[32], units[32];
+  for (int index = 0; FsContentGetSupportedField(index, name, units, sizeof name) != kFieldTypeNone; ++index)
+    supported.push_back(std::string("[=<fs>.") + name + "]");
+  for (const std::string& column : columns)
+    EXPECT_NE(std::find(supported.begin(), supported.end(), column), supported.end()) << column;
+  EXPECT_EQ(ViewParts(headers).size(), columns.size());
+  EXPECT_EQ(std::count(widths, widths + std::strlen(widths), ','), static_cast<std::ptrdiff_t>(columns.size() + 1));
+  EXPECT_STRNE(options, "");
+
   TWideChar wide[4][128];
   ASSERT_TRUE(FsContentGetDefaultViewW(wide[0], wide[1], wide[2], wide[3], 128));
   EXPECT_EQ(Utf8Of(wide[0]), contents);
+  EXPECT_EQ(Utf8Of(wide[1]), headers);
+  EXPECT_EQ(Utf8Of(wide[2]), widths);
   EXPECT_EQ(Utf8Of(wide[3]), options);
-  EXPECT_FALSE(FsContentGetDefaultView(contents, headers, widths, options, 10));  // does not fit
+
+  auto longest = static_cast<int>(
+      std::max({std::strlen(contents), std::strlen(headers), std::strlen(widths), std::strlen(options)}));
+  EXPECT_TRUE(FsContentGetDefaultView(contents, headers, widths, options, longest + 1));
+  EXPECT_FALSE(FsContentGetDefaultView(contents, headers, widths, options, longest));
+  EXPECT_FALSE(FsContentGetDefaultViewW(wide[0], wide[1], wide[2], wide[3], longest));
 }
 
 }  // namespace

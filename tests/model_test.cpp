@@ -186,33 +186,56 @@ TEST(Model, ChangedNotesFileIsSeenByTheNextCall) {
   EXPECT_FALSE(FilesLeftOpen());
 }
 
+// Two folders, each holding a memo.
+std::string TwoFolders(const char* first, const char* second) {
+  return NotesFile(FolderEntry(first, 1) + NoteEntry("Memo\x02\x02of A", 2) + kFolderEnd + FolderEntry(second, 3) +
+                   NoteEntry("Memo\x02\x02of\x02\x02" "B", 4) + kFolderEnd);
+}
+
+// The folders' names swapped, the file's size and time kept.
+void SwapFolders(const std::string& path, const char* first, const char* second) {
+  fs::file_time_type time = fs::last_write_time(path);
+  Rewrite(path, TwoFolders(first, second));
+  fs::last_write_time(path, time);
+}
+
 // The notes file changes while its size and time stay: two folders swap
 // their names. \AAA\Memo then gives the memo now in AAA, never the one the
 // old place held. Where the platform keeps a second time the stamp sees the
 // change; where it does not, the place read tells.
 TEST(Model, SwappedFoldersOfTheSameSizeAndTime) {
-  auto file = [](const char* first, const char* second) {
-    return NotesFile(FolderEntry(first, 1) + NoteEntry("Memo\x02\x02of A", 2) + kFolderEnd + FolderEntry(second, 3) +
-                     NoteEntry("Memo\x02\x02of B", 4) + kFolderEnd);
-  };
-  TPluginNotes notes(file("AAA", "BBB"));
-  auto swap = [&](const char* first, const char* second) {
-    fs::file_time_type time = fs::last_write_time(notes.file.path);
-    Rewrite(notes.file.path, file(first, second));
-    fs::last_write_time(notes.file.path, time);
-  };
+  TPluginNotes notes(TwoFolders("AAA", "BBB"));
   EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof A\r\n");
-  swap("BBB", "AAA");
-  EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof B\r\n");
+  SwapFolders(notes.file.path, "BBB", "AAA");
+  EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof\r\nB\r\n");
   EXPECT_EQ(Download("\\BBB\\Memo"), "Memo\r\nof A\r\n");
 #ifndef _WIN32
   // Within a download operation too (Windows keeps writers out meanwhile).
   InDownloadOperation([&] {
-    EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof B\r\n");
-    swap("AAA", "BBB");
+    EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof\r\nB\r\n");
+    SwapFolders(notes.file.path, "AAA", "BBB");
     EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof A\r\n");
   });
 #endif
+}
+
+// The Lines field of a note, or what FsContentGetValue returns instead.
+std::int32_t LinesField(std::string remote) {
+  std::int32_t lines = -1;
+  int type = FsContentGetValue(remote.data(), 3, 0, &lines, sizeof lines, 0);
+  return type == kFieldTypeNumeric32 ? lines : type;
+}
+
+// A note's lines are counted in its text at its place, which is looked up
+// as a download looks it up: after the swap the count is that of the memo
+// the path names now.
+TEST(Model, LinesAreCountedForTheNoteThePathNamesNow) {
+  TPluginNotes notes(TwoFolders("AAA", "BBB"));
+  ASSERT_EQ(ListFolder("\\AAA"), (TEntries{File(2, "Memo")}));
+  SwapFolders(notes.file.path, "BBB", "AAA");
+  EXPECT_EQ(LinesField("\\AAA\\Memo"), 3);
+  EXPECT_EQ(LinesField("\\BBB\\Memo"), 2);
+  EXPECT_FALSE(FilesLeftOpen());
 }
 
 // A damaged file reads as far as it goes: each kind of damage costs the

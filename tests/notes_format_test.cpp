@@ -7,25 +7,23 @@
 
 namespace {
 
+// The keys the plugin reads; every other key is unknown, also one that
+// starts with the same letter.
 TEST(NotesFormat, ClassifiesFieldLinesByKeyPrefix) {
   const std::pair<const char*, TTagKind> cases[] = {
       {"\tID=1", tgId},
       {"\tNAME=x", tgName},
-      {"\tSHORT NAME=x", tgShortName},
-      {"\tDESCRIPTION=x", tgDescription},
-      {"\tON PERSONALBAR=YES", tgOnPersonalBar},
-      {"\tPERSONALBAR_POS=1", tgPersonalBarPos},
-      {"\tIN PANEL=YES", tgInPanel},
-      {"\tPANEL_POS=1", tgPanelPos},
-      {"\tTRASH FOLDER=YES", tgTrashFolder},
       {"\tCREATED=1", tgCreated},
-      {"\tVISITED=1", tgVisited},
       {"\tURL=x", tgUrl},
-      {"\tICONFILE=x", tgIconFile},
-      {"\tACTIVE=YES", tgActive},
       {"\tNAMEX=1", tgName},       // prefix test
       {"\tIDX", tgId},             // no "=" needed
       {"xNAME=a", tgName},         // the first character is not looked at
+      {"\tICONFILE=x", tgUnknown},
+      {"\tIN PANEL=YES", tgUnknown},
+      {"\tSHORT NAME=x", tgUnknown},
+      {"\tTRASH FOLDER=YES", tgUnknown},
+      {"\tCREATEDX=1", tgCreated},
+      {"\tCREATE=1", tgUnknown},
       {"\tUNIQUEID=AB12", tgUnknown},
       {"\tNAM", tgUnknown},        // too short for NAME
       {"\tname=x", tgUnknown},     // case-sensitive
@@ -37,13 +35,12 @@ TEST(NotesFormat, ClassifiesFieldLinesByKeyPrefix) {
   for (const auto& [line, kind] : cases) EXPECT_EQ(ClassifyFieldLine(line), kind) << line;
 }
 
-TEST(NotesFormat, KindValuesAreFixed) {
-  EXPECT_EQ(tgUnknown, -1);
-  EXPECT_EQ(tgShortName, 2);
-  EXPECT_EQ(tgDescription, 3);
-  EXPECT_EQ(tgTrashFolder, 8);
-  EXPECT_EQ(tgUrl, 11);
-  EXPECT_EQ(tgActive, 13);
+TEST(NotesFormat, FieldBlockEndsAtAnEmptyLineAnEntryOrAFolderEnd) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true}, {"#NOTE", true}, {"#FOLDER", true}, {"#SEPERATOR", true}, {"-", true},
+      {"\tID=1", false}, {"--", false}, {" ", false}, {"\t-", false},
+  };
+  for (const auto& [line, ends] : cases) EXPECT_EQ(EndsFieldBlock(line), ends) << line;
 }
 
 TEST(NotesFormat, FieldValueIsEverythingAfterTheFirstEquals) {

@@ -9,10 +9,10 @@
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 
-void ResetPluginState() { ResetPluginState("", u""); }
+void ResetPluginState() { ResetPluginState({.notesPath = "", .noteExtension = u""}); }
 
 void UseNotesFile(const std::string& path, std::u16string_view noteExtension) {
-  ResetPluginState(path, std::u16string(noteExtension));
+  ResetPluginState({.notesPath = path, .noteExtension = std::u16string(noteExtension)});
 }
 
 TPluginNotes::TPluginNotes(std::string_view bytes, std::u16string_view noteExtension) : file(bytes) {

@@ -295,9 +295,9 @@ TEST(Settings, ExtensionKey) {
   };
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
   for (const auto& [text, extension] : cases) {
-    EXPECT_EQ(SettingsFrom(text, "C:\\p\\VELNOR_WFX.wfx64", environment).extension, extension) << text;
+    EXPECT_EQ(EncodeUtf8(ParseSettings(text, "C:\\p\\", environment).noteExtension), extension) << text;
   }
-  EXPECT_EQ(SettingsFrom(std::nullopt, "C:\\p\\VELNOR_WFX.wfx64", environment).extension, ".txt");
+  EXPECT_EQ(ParseSettings("", "C:\\p\\", environment).noteExtension, u".txt");  // no settings file
 }
 
 // header=yaml starts copies with front matter and makes .md the extension a
@@ -321,26 +321,25 @@ TEST(Settings, HeaderKey) {
   };
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
   for (const TCase& expected : cases) {
-    TSettings settings = SettingsFrom(expected.text, "C:\\p\\VELNOR_WFX.wfx64", environment);
+    TSettings settings = ParseSettings(expected.text, "C:\\p\\", environment);
     EXPECT_EQ(settings.header, expected.header) << expected.text;
-    EXPECT_EQ(settings.extension, expected.extension) << expected.text;
+    EXPECT_EQ(EncodeUtf8(settings.noteExtension), expected.extension) << expected.text;
   }
 }
 
 TEST(Settings, NotesPathFromTheSettingsFile) {
   const std::string usual = "C:\\AppData\\Opera\\Opera\\notes.adr";
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {{"APPDATA", "C:\\AppData"}}, {usual});
-  const std::string library = "D:\\Портативный\\VELNOR_WFX.wfx64";
-  const std::pair<std::optional<std::string>, std::string> cases[] = {
-      {"\xEF\xBB\xBF[main]\r\nnotes=Заметки\\notes.adr\r\n", "D:\\Портативный\\Заметки\\notes.adr"},
+  const std::string pluginFolder = "D:\\Портативный\\";
+  const std::pair<std::string, std::string> cases[] = {
+      {"[main]\r\nnotes=Заметки\\notes.adr\r\n", "D:\\Портативный\\Заметки\\notes.adr"},
       {"[main]\nnotes=" + std::string(300, 'p') + "\n", "D:\\Портативный\\" + std::string(300, 'p')},  // whole
       {"[main]\nnotes=\n", usual},
       {"[main]\nextension=md\n", usual},
-      {"", usual},
-      {std::nullopt, usual},
+      {"", usual},  // no settings file
   };
-  for (const auto& [bytes, notesPath] : cases) {
-    EXPECT_EQ(SettingsFrom(bytes, library, environment).notesPath, notesPath) << (bytes ? *bytes : "(no file)");
+  for (const auto& [text, notesPath] : cases) {
+    EXPECT_EQ(ParseSettings(text, pluginFolder, environment).notesPath, notesPath) << text;
   }
 }
 
@@ -387,7 +386,7 @@ TEST(Settings, ReadFromDiskInEveryEncoding) {
     plugin.Write("VELNOR_WFX.ini", bytes);
     TSettings settings = LoadSettings(plugin.library);
     EXPECT_EQ(settings.notesPath, plugin.Place(notesName)) << bytes;
-    EXPECT_EQ(settings.extension, ".md") << bytes;
+    EXPECT_EQ(settings.noteExtension, u".md") << bytes;
   }
 }
 
@@ -397,10 +396,10 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   TPluginFolder plugin;
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\nextension=\n");
   plugin.Write("Опера 王芳/notes.adr", kExampleNotes);
-  UseSettings(LoadSettings(plugin.library));
+  ResetPluginState(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank")}));
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\n");
-  UseSettings(LoadSettings(plugin.library));
+  ResetPluginState(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   ResetPluginState();
 }
@@ -412,10 +411,10 @@ TEST(Settings, LargeSettingsFileIsIgnored) {
   std::string text = "[main]\nnotes=named.adr\nextension=md\n";
   plugin.Write("VELNOR_WFX.ini", text + std::string(10 * 1024 * 1024, ';'));
   TSettings settings = LoadSettings(plugin.library);
-  EXPECT_EQ(settings.extension, ".txt");
+  EXPECT_EQ(settings.noteExtension, u".txt");
   EXPECT_NE(settings.notesPath, plugin.Place("named.adr"));
   plugin.Write("VELNOR_WFX.ini", text + std::string(1000 * 1000 - text.size(), ';'));
-  EXPECT_EQ(LoadSettings(plugin.library).extension, ".md");
+  EXPECT_EQ(LoadSettings(plugin.library).noteExtension, u".md");
 }
 
 TEST(Settings, SmallFilesAndWhetherFilesExist) {

@@ -108,7 +108,7 @@ TEST(TextFile, MissingOrUnnamedFileDoesNotOpen) {
   TTextFile file;
   EXPECT_FALSE(OpenTextFile(file, ""));
   EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
-  EXPECT_FALSE(IsTextFileOpen(file));
+  EXPECT_EQ(file.handle, platform::kNoFile);
 }
 
 TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
@@ -122,7 +122,7 @@ TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
   EXPECT_EQ(line, "first");
   CloseTextFile(file);
   CloseTextFile(file);  // closing twice is harmless
-  EXPECT_FALSE(IsTextFileOpen(file));
+  EXPECT_EQ(file.handle, platform::kNoFile);
 }
 
 // The platform's count of open files follows every open and close, failed

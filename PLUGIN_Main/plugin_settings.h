@@ -1,0 +1,20 @@
+// The plugin's settings as one record: what the settings file says
+// (VELNOR_WFX/settings.cpp parses it), made the plugin's in one place
+// (ResetPluginState), and read by the operation each setting shapes.
+#pragma once
+
+#include <string>
+
+// What a copied note's file starts with before its text.
+enum class TNoteHeader {
+  None,  // nothing: the text alone
+  Yaml,  // a YAML front-matter block with the note's title, date and address (UTF-8 files)
+};
+
+// The defaults are those of a settings file that names nothing (whose notes
+// file the parser then finds at the browser's usual places).
+struct TSettings {
+  std::string notesPath;                   // UTF-8; "" when none is named or found
+  std::u16string noteExtension = u".txt";  // what shown and copied notes end in; "" for nothing
+  TNoteHeader header = TNoteHeader::None;  // what copied notes start with
+};
