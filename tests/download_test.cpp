@@ -320,7 +320,7 @@ TEST(Download, SeveralNotesInOneOperation) {
   TPluginNotes notes(NotesFile(FolderEntry("F") + NoteEntry("a\x02\x02" "1", 1) + FolderEntry("G") +
                                NoteEntry("b", 9) + kFolderEnd + NoteEntry("b\x02\x02" "2", 2) +
                                NoteEntry("c\x02\x02" "3", 3) + kFolderEnd));
-  InDownloadOperation([] {
+  DuringHostCopy([] {
     EXPECT_EQ(Download("\\F\\c"), "c\r\n3\r\n");
     EXPECT_EQ(Download("\\F\\a"), "a\r\n1\r\n");
     EXPECT_EQ(Download("\\F\\b"), "b\r\n2\r\n");
@@ -362,7 +362,7 @@ TEST(Download, NotesFileNeverChanges) {
   GetFile("\\Work\\Shopping", local.path, kCopyOverwrite);
   EXPECT_EQ(GetFile("\\Call the bank", notes.file.path, 0), kFileExists);
   EXPECT_EQ(GetFile("\\Call the bank", notes.file.path, kCopyOverwrite), kFileWriteError);  // onto itself
-  InDownloadOperation([&] { EXPECT_EQ(GetFile("\\Call the bank", notes.file.path, kCopyOverwrite), kFileWriteError); });
+  DuringHostCopy([&] { EXPECT_EQ(GetFile("\\Call the bank", notes.file.path, kCopyOverwrite), kFileWriteError); });
   EXPECT_EQ(ReadWholeFile(notes.file.path), kExampleNotes);
 }
 
@@ -377,11 +377,11 @@ TEST(Download, NotesFileMustBeARegularFile) {
   std::vector<std::string> notesPaths{(folder.path / "pipe").string(), "/dev/zero", folder.path.string()};
 #endif
   for (const std::string& path : notesPaths) {
-    UseNotesFile(path);
+    PointPluginAt(path);
     EXPECT_EQ(ListFolder("\\"), std::nullopt) << path;
     EXPECT_EQ(Download("\\x"), std::nullopt) << path;
   }
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 // --- Failures at every step ---
@@ -405,8 +405,8 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
   const std::pair<std::size_t, bool> runs[] = {{0, false}, {0, true}, {16 * 1024, false}, {16 * 1024, true}};
   for (const auto& [blockSize, inOperation] : runs) {
     SetTextBlockSize(blockSize);
-    UseNotesFile(notes.file.path);
-    if (inOperation) StartDownloadOperation();
+    PointPluginAt(notes.file.path);
+    if (inOperation) HostStartsCopy();
     for (bool unicode : {false, true}) {
       std::optional<TEntries> root = unicode ? ListFolderW("\\") : ListFolder("\\");
       ASSERT_TRUE(root && root->size() == 1);
@@ -443,7 +443,7 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
         }
       }
     }
-    if (inOperation) EndDownloadOperation();
+    if (inOperation) HostEndsCopy();
     SetTextBlockSize(0);
   }
 }

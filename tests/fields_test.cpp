@@ -125,8 +125,8 @@ TEST(Fields, UrlsInEachCodePage) {
   for (unsigned codePage : {1251u, 932u}) {
     TCodePageScope scope(codePage);
     if (!scope.active) continue;
-    ResetPluginState();  // names made in another code page
-    UseNotesFile(notes.file.path);
+    PointPluginAtNothing();  // names made in another code page
+    PointPluginAt(notes.file.path);
     std::string ansi = platform::WideToAnsi(DecodeUtf8(url));
     std::string name = platform::WideToAnsi(u"Адрес");
     for (char& c : name) if (c == '?') c = '_';

@@ -31,9 +31,9 @@ TEST(Listing, UnknownPathsAndMissingFilesListNothing) {
   for (const char* path : {"\\work", "\\Nowhere", "\\Work\\Shopping", "", "Work", "\\\\Work", "\\Work\\\\"}) {
     EXPECT_EQ(ListFolder(path), std::nullopt) << path;
   }
-  UseNotesFile(UniqueTempPath());
+  PointPluginAt(UniqueTempPath());
   EXPECT_EQ(ListFolder("\\"), std::nullopt);
-  UseNotesFile("");
+  PointPluginAt("");
   EXPECT_EQ(ListFolder("\\"), std::nullopt);
   TPluginNotes headerOnly("Opera Hotlist version 2.0\n\n");
   EXPECT_EQ(ListFolder("\\"), std::nullopt);

@@ -74,7 +74,7 @@ void ExpectReachableNames(const TEntries& entries, const std::string& folder) {
 // once under a name of its own that the file system can hold, and copies by
 // that name.
 TEST(Model, EveryNoteOfTheSampleIsListedOnceAndCopies) {
-  UseNotesFile(DataFile("notes-cjk.adr"));
+  PointPluginAt(DataFile("notes-cjk.adr"));
   platform::TReadCounts start = platform::ReadCounts();
   ASSERT_NE(ListFolder("\\"), std::nullopt);
   EXPECT_EQ(Since(start).opens, 1u);
@@ -91,7 +91,7 @@ TEST(Model, EveryNoteOfTheSampleIsListedOnceAndCopies) {
     EXPECT_EQ(std::set<std::string>(notes.begin(), notes.end()).size(), 176u);
     for (const std::string& remote : notes) EXPECT_NE(Download(remote, unicode), std::nullopt) << remote;
   }
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 // Copying a folder's 1000 notes in one operation opens the notes file once
@@ -105,7 +105,7 @@ TEST(Model, CopyingAFolderReadsItsNotesOnly) {
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->size(), 1000u);
   platform::TReadCounts start = platform::ReadCounts();
-  InDownloadOperation([&] {
+  DuringHostCopy([&] {
     for (const TListedEntry& entry : *listed) ASSERT_NE(Download("\\Big\\" + entry.name), std::nullopt);
   });
   EXPECT_EQ(Since(start).opens, 1u);
@@ -116,20 +116,20 @@ TEST(Model, CopyingAFolderReadsItsNotesOnly) {
 // Every listed note downloads alike within one download operation and alone,
 // through both sets of entry points.
 void ExpectSameInAndOutOfAnOperation(const std::string& notesPath) {
-  UseNotesFile(notesPath);
+  PointPluginAt(notesPath);
   for (bool unicode : {false, true}) {
     std::vector<std::string> remotes = ListTree(unicode).notes;
     remotes.push_back("\\Nowhere\\x");
     std::vector<std::optional<std::string>> alone, inOperation;
     for (const std::string& remote : remotes) alone.push_back(Download(remote, unicode));
-    InDownloadOperation([&] {
+    DuringHostCopy([&] {
       for (const std::string& remote : remotes) inOperation.push_back(Download(remote, unicode));
     });
     EXPECT_EQ(inOperation, alone);
     EXPECT_EQ(alone.back(), std::nullopt);
     for (std::size_t i = 0; i + 1 < alone.size(); ++i) EXPECT_NE(alone[i], std::nullopt) << remotes[i];
   }
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 TEST(Model, DownloadsAlikeInAndOutOfAnOperation) {
@@ -211,7 +211,7 @@ TEST(Model, SwappedFoldersOfTheSameSizeAndTime) {
   EXPECT_EQ(Download("\\BBB\\Memo"), "Memo\r\nof A\r\n");
 #ifndef _WIN32
   // Within a download operation too (Windows keeps writers out meanwhile).
-  InDownloadOperation([&] {
+  DuringHostCopy([&] {
     EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof\r\nB\r\n");
     SwapFolders(notes.file.path, "AAA", "BBB");
     EXPECT_EQ(Download("\\AAA\\Memo"), "Memo\r\nof A\r\n");
@@ -303,7 +303,7 @@ namespace {
 // its notes the copier waits for a whole listing made while it copies: the
 // calls overlap on every run.
 TEST(Model, CallsFromTwoThreadsAtOnce) {
-  UseNotesFile(DataFile("notes-cjk.adr"));
+  PointPluginAt(DataFile("notes-cjk.adr"));
   const TTreePaths tree = ListTree(false);
   std::vector<std::optional<std::string>> alone;
   for (const std::string& remote : tree.notes) alone.push_back(Download(remote));
@@ -344,7 +344,7 @@ TEST(Model, CallsFromTwoThreadsAtOnce) {
   std::vector<std::string> rootNames;
   for (const TListedEntry& entry : ListFolder("\\").value_or(TEntries{})) rootNames.push_back(entry.name);
   for (const std::vector<std::string>& names : listed) EXPECT_EQ(names, rootNames);
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 }  // namespace

@@ -9,25 +9,25 @@
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 
-void ResetPluginState() { ResetPluginState({.notesPath = "", .noteExtension = u""}); }
+void PointPluginAtNothing() { ResetPluginState({.notesPath = "", .noteExtension = u""}); }
 
-void UseNotesFile(const std::string& path, std::u16string_view noteExtension) {
+void PointPluginAt(const std::string& path, std::u16string_view noteExtension) {
   ResetPluginState({.notesPath = path, .noteExtension = std::u16string(noteExtension)});
 }
 
 TPluginNotes::TPluginNotes(std::string_view bytes, std::u16string_view noteExtension) : file(bytes) {
-  UseNotesFile(file.path, noteExtension);
+  PointPluginAt(file.path, noteExtension);
 }
 
-TPluginNotes::~TPluginNotes() { ResetPluginState(); }
+TPluginNotes::~TPluginNotes() { PointPluginAtNothing(); }
 
 namespace {
 // True from before the start of a download operation to after its end, in
 // whichever thread runs it.
-std::atomic<bool> inDownloadOperation{false};
+std::atomic<bool> inHostCopy{false};
 }  // namespace
 
-bool FilesLeftOpen() { return platform::OpenFileCount() > (inDownloadOperation ? 1u : 0u); }
+bool FilesLeftOpen() { return platform::OpenFileCount() > (inHostCopy ? 1u : 0u); }
 
 namespace {
 
@@ -40,14 +40,14 @@ void TellStatus(int startOrEnd, int operation, bool unicode) {
 
 }  // namespace
 
-void StartDownloadOperation(int operation, bool unicode) {
-  inDownloadOperation = true;
+void HostStartsCopy(int operation, bool unicode) {
+  inHostCopy = true;
   TellStatus(kStatusStart, operation, unicode);
 }
 
-void EndDownloadOperation(int operation, bool unicode) {
+void HostEndsCopy(int operation, bool unicode) {
   TellStatus(kStatusEnd, operation, unicode);
-  inDownloadOperation = false;
+  inHostCopy = false;
   EXPECT_FALSE(FilesLeftOpen()) << "after a download operation";
 }
 

@@ -21,9 +21,10 @@ struct TPluginNotes {
   TTempFile file;
 };
 
-// Points the plugin at an existing notes file (names without extension).
-void UseNotesFile(const std::string& path, std::u16string_view noteExtension = u"");
-void ResetPluginState();
+// Points the plugin at an existing notes file (names without extension), or
+// at none.
+void PointPluginAt(const std::string& path, std::u16string_view noteExtension = u"");
+void PointPluginAtNothing();
 
 // True while any file the plugin opened is still open, but for the notes
 // file it holds within a download operation.
@@ -73,13 +74,13 @@ std::optional<std::string> Download(const std::string& remote, bool unicode = fa
 // Runs `body` between FsStatusInfo's (or FsStatusInfoW's) start and end of a
 // copy of several files; the notes file may stay open in between, and must be
 // closed after.
-void StartDownloadOperation(int operation = kOperationGetMultiple, bool unicode = false);
-void EndDownloadOperation(int operation = kOperationGetMultiple, bool unicode = false);
+void HostStartsCopy(int operation = kOperationGetMultiple, bool unicode = false);
+void HostEndsCopy(int operation = kOperationGetMultiple, bool unicode = false);
 template <typename TBody>
-void InDownloadOperation(TBody body) {
-  StartDownloadOperation();
+void DuringHostCopy(TBody body) {
+  HostStartsCopy();
   body();
-  EndDownloadOperation();
+  HostEndsCopy();
 }
 
 // The host's progress callbacks, recorded: FsInit and FsInitW are given one

@@ -79,10 +79,10 @@ TEST(Execute, Verbs) {
 
 TEST(Execute, MissingNotesFileOpensAndShowsNothing) {
   SKIP_UNLESS_BOXES_ARE_RECORDED;
-  UseNotesFile(UniqueTempPath());
+  PointPluginAt(UniqueTempPath());
   EXPECT_EQ(Execute("\\Work\\Shopping", "properties").boxes.size(), 0u);
   EXPECT_EQ(Execute("\\Work\\Shopping", "open").result, kExecuteDone);
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 // Notes of one first line have names of their own, and a box each.

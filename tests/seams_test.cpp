@@ -65,11 +65,11 @@ struct TSeen {
 };
 
 TSeen SeenThroughTheHost(const std::string& path) {
-  UseNotesFile(path, u".txt");
+  PointPluginAt(path, u".txt");
   TTreePaths tree = ListTree(true);
   TSeen seen{tree.folders, {}};
   for (const std::string& note : tree.notes) seen.notes[note] = Download(note, true).value_or("(failed)");
-  ResetPluginState();
+  PointPluginAtNothing();
   return seen;
 }
 

@@ -362,7 +362,7 @@ struct TPluginFolder {
   ~TPluginFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(Utf8Path(folder), ignored);
-    ResetPluginState();
+    PointPluginAtNothing();
   }
   void Write(const std::string& name, std::string_view bytes) const {
     std::filesystem::create_directories(Utf8Path(Place(name)).parent_path());
@@ -401,7 +401,7 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\n");
   ResetPluginState(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
-  ResetPluginState();
+  PointPluginAtNothing();
 }
 
 // A settings file larger than 1 MB is no settings file: it is ignored as if

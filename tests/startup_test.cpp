@@ -53,9 +53,9 @@ TEST(Startup, MinorEntryPointsOfBothSets) {
     EXPECT_EQ(ReadWholeFile(notes.file.path), kExampleNotes);
     EXPECT_EQ(calls.unicode ? ListFolderW("\\Work") : ListFolder("\\Work"), (TEntries{File(2, "Shopping")}));
     std::string local = UniqueTempPath();
-    StartDownloadOperation(kOperationGetSingle, calls.unicode);
+    HostStartsCopy(kOperationGetSingle, calls.unicode);
     EXPECT_EQ(calls.unicode ? GetFileW("\\Work\\Shopping", local) : GetFile("\\Work\\Shopping", local), kFileOk);
-    EndDownloadOperation(kOperationGetSingle, calls.unicode);
+    HostEndsCopy(kOperationGetSingle, calls.unicode);
     EXPECT_EQ(ReadWholeFile(local), "Shopping\r\nmilk\r\n") << calls.unicode;
     std::remove(local.c_str());
   }
