@@ -299,11 +299,13 @@ expected_transcript() {
 
 # A run's transcript ($1) against the expected one of run $2 (or, with
 # UPDATE_EXPECTED=1, made the expected one: kept as its differences from the
-# transcript of the run that `differs_from` names, else whole).
+# transcript of the run that `differs_from` names, else whole, in place of
+# what was kept before).
 compare_transcript() {
   local transcript=$1 run=$2 what=$3 reference=${differs_from[$2]:-}
   local wanted=$work/expected/transcript-$run.txt
   if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
+    rm -f "$expected/transcript-$run.txt" "$expected/transcript-$run.diff"
     if [ -n "$reference" ]; then
       diff -U1 --label "transcript-$reference.txt" --label "transcript-$run.txt" \
         "$work/transcript-$reference.txt" "$transcript" >"$expected/transcript-$run.diff"
