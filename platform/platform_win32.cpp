@@ -242,27 +242,43 @@ std::uint32_t LastErrorCode() { return ::GetLastError(); }
 
 // --- The ANSI code page ---
 
+namespace {
+
+// UTF-16 units as bytes of a code page, with the system's own handling of
+// what the code page lacks, and the other way round.
+std::string BytesInCodePage(UINT codePage, std::wstring_view units) {
+  if (units.empty()) return {};
+  int unitCount = static_cast<int>(units.size());
+  int size = ::WideCharToMultiByte(codePage, 0, units.data(), unitCount, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) ::WideCharToMultiByte(codePage, 0, units.data(), unitCount, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+// TUnit is wchar_t, or char16_t of the same size.
+template <typename TUnit>
+std::basic_string<TUnit> UnitsFromCodePage(UINT codePage, std::string_view bytes) {
+  static_assert(sizeof(TUnit) == sizeof(wchar_t));
+  if (bytes.empty()) return {};
+  int byteCount = static_cast<int>(bytes.size());
+  int size = ::MultiByteToWideChar(codePage, 0, bytes.data(), byteCount, nullptr, 0);
+  std::basic_string<TUnit> units(static_cast<std::size_t>(size > 0 ? size : 0), TUnit{});
+  if (size > 0) {
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), byteCount, reinterpret_cast<wchar_t*>(units.data()), size);
+  }
+  return units;
+}
+
+}  // namespace
+
 std::string WideToAnsi(std::u16string_view wide) {
   if (FaultHere(TFault::Convert)) throw std::bad_alloc();
-  if (wide.empty()) return {};
-  auto* units = reinterpret_cast<const wchar_t*>(wide.data());
-  int unitCount = static_cast<int>(wide.size());
-  int size = ::WideCharToMultiByte(CP_ACP, 0, units, unitCount, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) ::WideCharToMultiByte(CP_ACP, 0, units, unitCount, ansi.data(), size, nullptr, nullptr);
-  return ansi;
+  return BytesInCodePage(CP_ACP, std::wstring_view(reinterpret_cast<const wchar_t*>(wide.data()), wide.size()));
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
   if (FaultHere(TFault::Convert)) throw std::bad_alloc();
-  if (ansi.empty()) return {};
-  int byteCount = static_cast<int>(ansi.size());
-  int size = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), byteCount, nullptr, 0);
-  std::u16string wide(static_cast<std::size_t>(size > 0 ? size : 0), u'\0');
-  if (size > 0) {
-    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), byteCount, reinterpret_cast<wchar_t*>(wide.data()), size);
-  }
-  return wide;
+  return UnitsFromCodePage<char16_t>(CP_ACP, ansi);
 }
 
 bool IsAnsiLeadByte(unsigned char byte) { return ::IsDBCSLeadByteEx(CP_ACP, byte) != 0; }
@@ -275,23 +291,9 @@ bool UseAnsiCodePage(unsigned codePage) { return ::GetACP() == codePage; }
 
 namespace {
 
-std::wstring WideFromUtf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int byteCount = static_cast<int>(utf8.size());
-  int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), byteCount, wide.data(), size);
-  return wide;
-}
+std::wstring WideFromUtf8(std::string_view utf8) { return UnitsFromCodePage<wchar_t>(CP_UTF8, utf8); }
 
-std::string Utf8FromWide(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int unitCount = static_cast<int>(wide.size());
-  int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), unitCount, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), unitCount, utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
+std::string Utf8FromWide(std::wstring_view wide) { return BytesInCodePage(CP_UTF8, wide); }
 
 // The longest path the plain form takes, its terminating zero not counted.
 constexpr std::size_t kPlainPathLimit = MAX_PATH - 1;

@@ -2,7 +2,9 @@
 # Installs what the build and the tests need on Debian; does nothing when
 # everything is already there. Needs root only when something is missing.
 #   scripts/setup.sh        what `make demo` and `make test` need (python3-yaml
-#                           reads copied notes' front matter back)
+#                           reads copied notes' front matter back; patch
+#                           makes the expected e2e transcripts kept as
+#                           differences)
 #   scripts/setup.sh bench  what `make bench` needs: the native build,
 #                           Google Benchmark, gnuplot and python3 (for the
 #                           exporter the plugin is measured against)
@@ -22,7 +24,7 @@ case "${1:-}" in
     packages=(
       "${native[@]}"
       g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-      wine64 xvfb xauth locales python3 python3-yaml
+      wine64 xvfb xauth locales python3 python3-yaml patch
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;

@@ -3,15 +3,19 @@
 # the way the file manager loads it, in the ANSI code pages 1252, 1251 and
 # 932, through its Unicode entry points (as Unicode hosts call it) and through
 # its ANSI ones (--ansi). Every run's output goes into a transcript per code
-# page and set that must equal tests/e2e/expected/transcript-CP-SET.txt. The
-# same runs, natively, drive the Linux library with the Linux velnor_host:
-# their shared parts (what every system answers alike) must equal those of
-# the run in code page 1252 through the Unicode set, the rest
+# page and set that must equal the expected one: tests/e2e/expected holds a
+# whole transcript for each behaviour (transcript-CP-SET.txt), and for a run
+# that differs from another only in what its code page changes, just those
+# differences (transcript-CP-SET.diff, see `differs_from` below). The same
+# runs, natively, drive the Linux library with the Linux velnor_host: their
+# shared parts (what every system answers alike) must equal those of the run
+# in code page 1252 through the Unicode set, the rest
 # tests/e2e/expected/transcript-native.txt, through both sets. A last
 # session, in code page 1252 through both sets, meets the settings as a
 # Windows user does (transcript-settings-1252.txt). Run it under one X display
 # (xvfb-run) so that message boxes are real; velnor_host answers them.
-# Set UPDATE_EXPECTED=1 to rewrite the expected transcripts instead.
+# Set UPDATE_EXPECTED=1 to rewrite the expected transcripts and differences
+# instead.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -22,7 +26,7 @@ source scripts/wine-env.sh
 export TZ=UTC
 
 rm -rf "$work"
-mkdir -p "$work/plugin" "$work/native-plugin" "$work/notes"
+mkdir -p "$work/plugin" "$work/native-plugin" "$work/notes" "$work/expected"
 cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe "$work/plugin/"
 cp build/native/VELNOR_WFX.wfx "$work/native-plugin/"
 native_host=$root/build/native/velnor_host
@@ -271,15 +275,52 @@ settings_session() {
   front_matter_settings
 }
 
-# A run's transcript against the expected one of the same name (or, with
-# UPDATE_EXPECTED=1, made the expected one).
+# The runs whose expected transcript is kept as its differences from that
+# of another run through the same entry points (transcript-RUN.diff, a
+# unified diff against transcript-REFERENCE): what code pages 1251 and 932
+# change. Every other run has a whole transcript of its own
+# (transcript-RUN.txt): a behaviour of its own, as the ANSI set in code page
+# 1252 (names in a single-byte code page) and in 932 (a double-byte one).
+declare -A differs_from=([1251-unicode]=1252-unicode [932-unicode]=1252-unicode [1251-ansi]=1252-ansi)
+
+# Writes the expected transcript of run $1 to the file $2; fails, saying
+# why, when its differences do not apply to its reference.
+expected_transcript() {
+  local run=$1 into=$2 reference=${differs_from[$1]:-}
+  if [ -z "$reference" ]; then
+    cp "$expected/transcript-$run.txt" "$into"
+  elif expected_transcript "$reference" "$into.reference"; then
+    patch --silent --force --fuzz=0 --no-backup-if-mismatch --reject-file=- --output="$into" \
+      "$into.reference" "$expected/transcript-$run.diff"
+  else
+    return 1
+  fi
+}
+
+# A run's transcript ($1) against the expected one of run $2 (or, with
+# UPDATE_EXPECTED=1, made the expected one: kept as its differences from the
+# transcript of the run that `differs_from` names, else whole, in place of
+# what was kept before).
 compare_transcript() {
-  local transcript=$1 what=$2 wanted
-  wanted=$expected/$(basename "$transcript")
+  local transcript=$1 run=$2 what=$3 reference=${differs_from[$2]:-}
+  local wanted=$work/expected/transcript-$run.txt
   if [ "${UPDATE_EXPECTED:-0}" = 1 ]; then
-    cp "$transcript" "$wanted"
+    rm -f "$expected/transcript-$run.txt" "$expected/transcript-$run.diff"
+    if [ -n "$reference" ]; then
+      diff -U1 --label "transcript-$reference.txt" --label "transcript-$run.txt" \
+        "$work/transcript-$reference.txt" "$transcript" >"$expected/transcript-$run.diff"
+    else
+      cp "$transcript" "$expected/transcript-$run.txt"
+    fi
+    return
+  fi
+  if ! expected_transcript "$run" "$wanted"; then
+    echo "e2e: $what: transcript-$run.diff does not apply to the expected transcript-$reference.txt"
+    failures=$((failures + 1))
   elif ! cmp -s "$wanted" "$transcript"; then
-    diff -u "$wanted" "$transcript" | head -n 60
+    local source=tests/e2e/expected/transcript-$run.txt
+    [ -n "$reference" ] && source="transcript-$reference.txt with transcript-$run.diff (tests/e2e/expected)"
+    diff -u --label "expected: $source" --label "${transcript#"$root"/}" "$wanted" "$transcript" | head -n 60
     echo "e2e: $what: the transcript differs"
     failures=$((failures + 1))
   fi
@@ -295,7 +336,7 @@ for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
     rm -rf "$work/out" && mkdir -p "$work/out"
     echo "e2e: code page $codepage ($LC_ALL), $set entry points"
     sessions "$work/shared-$codepage-$set.txt" >"$transcript" 2>&1
-    compare_transcript "$transcript" "code page $codepage, $set entry points"
+    compare_transcript "$transcript" "$codepage-$set" "code page $codepage, $set entry points"
   done
 done
 
@@ -312,8 +353,7 @@ for set in unicode ansi; do
   rm -rf "$work/out" && mkdir -p "$work/out"
   echo "e2e: natively, $set entry points"
   sessions "$work/shared-native-$set.txt" >"$transcript" 2>&1
-  cp "$transcript" "$work/transcript-native.txt"
-  compare_transcript "$work/transcript-native.txt" "natively, $set entry points"
+  compare_transcript "$transcript" native "natively, $set entry points"
   cmp -s "$work/shared-1252-unicode.txt" "$work/shared-native-$set.txt" || {
     diff -u "$work/shared-1252-unicode.txt" "$work/shared-native-$set.txt" | head -n 60
     echo "e2e: natively, $set entry points: the shared parts differ from those under Wine"
@@ -328,7 +368,7 @@ transcript=$work/transcript-settings-1252.txt
 rm -rf "$work/out" && mkdir -p "$work/out"
 echo "e2e: settings, code page 1252 ($LC_ALL)"
 settings_session >"$transcript" 2>&1
-compare_transcript "$transcript" "settings"
+compare_transcript "$transcript" settings-1252 "settings"
 wineserver -k
 
 # Names reach the Unicode entry points without passing through the ANSI code
