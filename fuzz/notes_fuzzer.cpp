@@ -214,7 +214,7 @@ void StatusIn(std::u16string& folder, int startOrEnd) {
 }
 
 template <typename TText>
-using TRecordOf = std::conditional_t<std::is_same_v<TText, std::string>, TFindData, TFindDataW>;
+using TRecordOf = TFindDataOf<typename TText::value_type>;
 
 // For messages and local names: ANSI text as it is, UTF-16 in the ANSI code page.
 std::string Shown(const std::string& text) { return text; }
