@@ -28,7 +28,7 @@ TFolderNames<TChar> MakeNames(const TNotesModel& model, std::uint32_t folder) {
     const TModelEntry& entry = model.entries[child];
     sources.push_back({TextOf(model, entry.title), entry.folder, entry.id});
   }
-  TFolderNames<TChar> made{ShownNames<TChar>(sources, model.noteExtension), {}};
+  TFolderNames<TChar> made{ShownNames<TChar>(sources, platform::FileNameRules(), model.noteExtension), {}};
   for (std::size_t place = 0; place < made.names.size(); ++place)
     made.entryByName.emplace(made.names[place], model.entries[folder].children[place]);
   return made;

@@ -1,8 +1,6 @@
 // The settings file's format: from bytes to text, and from text to a value.
 #include "VELNOR_WFX/ini_file.h"
 
-#include <cstdint>
-
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 
@@ -14,7 +12,6 @@ constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view kBlanks = " \t\r";
 
 std::u16string Utf16Units(std::string_view bytes, bool bigEndian);
-bool IsValidUtf8(std::string_view bytes);
 std::string_view Trimmed(std::string_view text);
 bool SameName(std::string_view a, std::string_view b);
 std::string_view SectionName(std::string_view header);
@@ -26,7 +23,7 @@ std::string IniFileText(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
   if (bytes.starts_with(kUtf16LittleEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), false));
   if (bytes.starts_with(kUtf16BigEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), true));
-  if (IsValidUtf8(bytes) || platform::AnsiCodePage() == platform::kUtf8CodePage) return std::string(bytes);
+  if (IsWellFormedUtf8(bytes) || platform::AnsiCodePage() == platform::kUtf8CodePage) return std::string(bytes);
   return EncodeUtf8(platform::AnsiToWide(bytes));
 }
 
@@ -62,39 +59,6 @@ std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
     units[at] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
   }
   return units;
-}
-
-// Continuation bytes that a lead byte of strict UTF-8 takes; -1 for a byte
-// that cannot lead.
-int Utf8ContinuationsAfter(unsigned char lead) {
-  if (lead < 0x80) return 0;
-  if (lead >= 0xC2 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF4) return 3;
-  return -1;
-}
-
-// True when the bytes are UTF-8 by its strict rules: no overlong forms, no
-// surrogates, nothing beyond U+10FFFF, no sequence cut short.
-bool IsValidUtf8(std::string_view bytes) {
-  constexpr std::uint32_t kSmallestOf[] = {0, 0x80, 0x800, 0x10000};
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    auto lead = static_cast<unsigned char>(bytes[at]);
-    int continuations = Utf8ContinuationsAfter(lead);
-    if (continuations < 0 || bytes.size() - at <= static_cast<std::size_t>(continuations)) return false;
-    std::uint32_t codePoint = lead & (0x7F >> continuations);
-    for (int i = 1; i <= continuations; ++i) {
-      auto next = static_cast<unsigned char>(bytes[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      codePoint = codePoint << 6 | (next & 0x3F);
-    }
-    if (codePoint < kSmallestOf[continuations] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
-    at += static_cast<std::size_t>(continuations) + 1;
-  }
-  return true;
 }
 
 // The text without the blanks at either end.

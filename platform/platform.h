@@ -168,10 +168,14 @@ struct TFileInProgress {
 
 // --- What names a file may have here ---
 
+// FileNameRules() gives this system's; what makes names is handed them, and
+// tests hand it those of the other system too.
 struct TFileNameRules {
   bool dropsTrailingDotsAndSpaces;  // names ending in "." or " " lose them
   bool reservesDeviceNames;         // CON, NUL, COM1 and the like name devices
-  bool ignoresCase;                 // Memo and MEMO are one file
+  bool ignoresCase;                 // Memo and MEMO are one file:
+  // names are compared with their case folded by this (nullptr where case counts)
+  std::u16string (*foldCase)(std::u16string_view name);
   std::size_t ansiLimit;            // the longest name, in bytes of the ANSI code page
   std::size_t unicodeLimit;         // the longest name in UTF-16 units, or UTF-8 bytes...
   bool unicodeLimitInUtf8;          // ...when this is set
@@ -182,10 +186,6 @@ struct TFileNameRules {
   std::size_t unicodePathLimit;
 };
 const TFileNameRules& FileNameRules();
-
-// A name with case folded as the file system compares names, where it
-// ignores case; the name itself where it does not.
-std::u16string FoldedName(std::u16string_view name);
 
 // --- The calling thread's last-error value, which the host reads ---
 

@@ -220,18 +220,22 @@ bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(LocalApiPat
 
 // --- What names a file may have here ---
 
-const TFileNameRules& FileNameRules() {
-  // ANSI paths fill the host's buffers of MAX_PATH; UTF-16 ones reach the
-  // long form's 32,767 units.
-  static const TFileNameRules rules{true, true, true, 259, 259, false, 259, 32767};
-  return rules;
-}
+namespace {
 
 // Upper case, as the file system compares names.
 std::u16string FoldedName(std::u16string_view name) {
   std::wstring folded = WidePath(name);
   if (!folded.empty()) ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
   return std::u16string(folded.begin(), folded.end());
+}
+
+}  // namespace
+
+const TFileNameRules& FileNameRules() {
+  // ANSI paths fill the host's buffers of MAX_PATH; UTF-16 ones reach the
+  // long form's 32,767 units.
+  static const TFileNameRules rules{true, true, true, FoldedName, 259, 259, false, 259, 32767};
+  return rules;
 }
 
 // --- Last error ---

@@ -9,6 +9,7 @@
 #include <string_view>
 
 // Bytes taken by the ANSI character that starts at `at`: in UTF-8, the length
-// of a complete sequence (1 to 4), otherwise 2 for a lead byte followed by a
-// trail byte; 1 for everything else, a malformed or cut-off sequence too.
+// of a well-formed sequence (1 to 4), otherwise 2 for a lead byte followed by
+// a trail byte; 1 for everything else, each byte of an ill-formed or cut-off
+// sequence too.
 std::size_t CharacterLength(std::string_view text, std::size_t at);

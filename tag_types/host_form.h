@@ -41,9 +41,9 @@ struct THostForm<char> {
   // character is never taken apart.
   static std::size_t CharacterAt(TView text, std::size_t at) { return CharacterLength(text, at); }
 
-  // How long a name is against the limit of the file names here.
-  static std::size_t NameLength(TView name) { return name.size(); }
-  static std::size_t NameLimit() { return platform::FileNameRules().ansiLimit; }
+  // How long a name is against the limit of the file names `rules` tell.
+  static std::size_t NameLength(TView name, const platform::TFileNameRules&) { return name.size(); }
+  static std::size_t NameLimit(const platform::TFileNameRules& rules) { return rules.ansiLimit; }
 };
 
 template <>
@@ -59,13 +59,10 @@ struct THostForm<char16_t> {
   static std::u16string ToUtf16(TView text) { return std::u16string(text); }
   static TText FromAscii(std::string_view text) { return TText(text.begin(), text.end()); }
 
-  static std::size_t CharacterAt(TView text, std::size_t at) {
-    bool pair = (text[at] & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00;
-    return pair ? 2 : 1;
-  }
+  static std::size_t CharacterAt(TView text, std::size_t at) { return IsSurrogatePairAt(text, at) ? 2 : 1; }
 
-  static std::size_t NameLength(TView name) {
-    return platform::FileNameRules().unicodeLimitInUtf8 ? EncodeUtf8(name).size() : name.size();
+  static std::size_t NameLength(TView name, const platform::TFileNameRules& rules) {
+    return rules.unicodeLimitInUtf8 ? EncodeUtf8(name).size() : name.size();
   }
-  static std::size_t NameLimit() { return platform::FileNameRules().unicodeLimit; }
+  static std::size_t NameLimit(const platform::TFileNameRules& rules) { return rules.unicodeLimit; }
 };

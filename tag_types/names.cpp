@@ -10,6 +10,8 @@
 #include "tag_types/host_form.h"
 #include "tag_types/utf.h"
 
+using platform::TFileNameRules;
+
 namespace {
 
 constexpr char kLineBreakMark = '\x02';
@@ -73,9 +75,8 @@ void MakeDeviceNameSafe(TText<TChar>& name) {
 
 // Steps 1 to 4: the name before it is fitted and made unique.
 template <typename TChar>
-TText<TChar> BaseName(const TNameSource& entry) {
+TText<TChar> BaseName(const TNameSource& entry, const TFileNameRules& rules) {
   using TForm = THostForm<TChar>;
-  const platform::TFileNameRules& rules = platform::FileNameRules();
   TText<TChar> name = TForm::FromUtf16(DecodeUtf8(entry.title));
   ReplaceUnsafeCharacters(name);
   if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
@@ -88,13 +89,13 @@ TText<TChar> BaseName(const TNameSource& entry) {
 // The longest start of `text` whose name length is at most `room`, cut
 // between characters.
 template <typename TChar>
-TText<TChar> CutToLength(const TText<TChar>& text, std::size_t room) {
+TText<TChar> CutToLength(const TText<TChar>& text, std::size_t room, const TFileNameRules& rules) {
   using TForm = THostForm<TChar>;
-  if (TForm::NameLength(text) <= room) return text;
+  if (TForm::NameLength(text, rules) <= room) return text;
   std::size_t end = 0, length = 0;
   for (std::size_t next; end < text.size(); end = next) {
     next = end + TForm::CharacterAt(text, end);
-    std::size_t characterLength = TForm::NameLength(std::basic_string_view<TChar>(text).substr(end, next - end));
+    std::size_t characterLength = TForm::NameLength(std::basic_string_view<TChar>(text).substr(end, next - end), rules);
     if (length + characterLength > room) break;
     length += characterLength;
   }
@@ -103,18 +104,20 @@ TText<TChar> CutToLength(const TText<TChar>& text, std::size_t room) {
 
 // Step 5: base, suffix and extension within the longest name.
 template <typename TChar>
-TText<TChar> Fitted(const TText<TChar>& base, const TText<TChar>& suffix, const TText<TChar>& extension) {
+TText<TChar> Fitted(const TText<TChar>& base, const TText<TChar>& suffix, const TText<TChar>& extension,
+                    const TFileNameRules& rules) {
   using TForm = THostForm<TChar>;
-  std::size_t limit = TForm::NameLimit(), tail = TForm::NameLength(suffix) + TForm::NameLength(extension);
-  TText<TChar> name = CutToLength(base, tail < limit ? limit - tail : 0);
-  if (platform::FileNameRules().dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
+  std::size_t limit = TForm::NameLimit(rules);
+  std::size_t tail = TForm::NameLength(suffix, rules) + TForm::NameLength(extension, rules);
+  TText<TChar> name = CutToLength(base, tail < limit ? limit - tail : 0, rules);
+  if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
   return name + suffix + extension;
 }
 
 // Names compared as the file system compares them.
 template <typename TChar>
-std::u16string NameKey(const TText<TChar>& name) {
-  if (platform::FileNameRules().ignoresCase) return platform::FoldedName(THostForm<TChar>::ToUtf16(name));
+std::u16string NameKey(const TText<TChar>& name, const TFileNameRules& rules) {
+  if (rules.ignoresCase) return rules.foldCase(THostForm<TChar>::ToUtf16(name));
   return std::u16string(name.begin(), name.end());  // each unit as it is: exact
 }
 
@@ -174,35 +177,36 @@ std::string_view TitleOf(std::string_view storedName) {
   constexpr std::size_t kLongestTitle = 1024;  // bytes; over three for each character of the longest name
   std::string_view line = FirstFilledLine(storedName.substr(0, kTitleWindow));
   if (line.size() <= kLongestTitle) return line;
-  std::size_t end = kLongestTitle;
-  while (end > kLongestTitle - 3 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-  return line.substr(0, end);
+  return line.substr(0, CharacterCutBefore(line, kLongestTitle));
 }
 
 template <typename TChar>
 std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
-                                                 std::u16string_view noteExtension) {
+                                                 const TFileNameRules& rules, std::u16string_view noteExtension) {
   const TText<TChar> extension = ExtensionIn<TChar>(noteExtension), none;
   std::vector<TText<TChar>> names;
   names.reserve(entries.size());
   std::unordered_set<std::u16string> taken;
   std::unordered_map<std::u16string, unsigned> nextNumber;  // by the key of a name already taken
   for (const TNameSource& entry : entries) {
-    TText<TChar> base = BaseName<TChar>(entry), name = Fitted(base, none, entry.folder ? none : extension);
-    std::u16string key = NameKey(name);
+    const TText<TChar>& ownExtension = entry.folder ? none : extension;
+    TText<TChar> base = BaseName<TChar>(entry, rules), name = Fitted(base, none, ownExtension, rules);
+    std::u16string key = NameKey(name, rules);
     if (!taken.insert(key).second) {
       unsigned& number = nextNumber.try_emplace(key, 2).first->second;
       do {
         TText<TChar> suffix = THostForm<TChar>::FromAscii(" (" + std::to_string(number++) + ")");
-        name = Fitted(base, suffix, entry.folder ? none : extension);
-      } while (!taken.insert(NameKey(name)).second);
+        name = Fitted(base, suffix, ownExtension, rules);
+      } while (!taken.insert(NameKey(name, rules)).second);
     }
     names.push_back(std::move(name));
   }
   return names;
 }
 
-template std::vector<std::string> ShownNames<char>(const std::vector<TNameSource>&, std::u16string_view);
-template std::vector<std::u16string> ShownNames<char16_t>(const std::vector<TNameSource>&, std::u16string_view);
+template std::vector<std::string> ShownNames<char>(const std::vector<TNameSource>&, const TFileNameRules&,
+                                                   std::u16string_view);
+template std::vector<std::u16string> ShownNames<char16_t>(const std::vector<TNameSource>&, const TFileNameRules&,
+                                                         std::u16string_view);
 
 bool IsDeviceName(std::u16string_view name) { return DeviceNameLength(name) > 0; }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tag_types/note_text.h"
 
 // The first line of stored text that holds anything but spaces and tabs,
@@ -37,7 +38,8 @@ struct TNameSource {
 };
 
 // The shown names of one folder's entries, in their order, in the host form
-// of TChar (char: ANSI in the calling thread's code page; char16_t: UTF-16):
+// of TChar (char: ANSI in the calling thread's code page; char16_t: UTF-16),
+// for a file system with the given rules:
 //  1. the title, in that form;
 //  2. ":" "/" "\" ">" "<" "*" "?" "|", the double quote and every character
 //     below U+0020 become "_" (in ANSI, whole characters of the code page);
@@ -46,13 +48,14 @@ struct TNameSource {
 //     "_" after it; elsewhere a name of dots only gets a "_" after it;
 //  4. an empty name becomes "Note N" or "Folder N", N being the entry's ID;
 //  5. notes get `noteExtension`, and the whole name is cut, between
-//     characters, to the longest name the file system here takes;
+//     characters, to the longest name the file system takes;
 //  6. an entry whose name equals that of an earlier one (folders and notes
 //     alike; without regard to case where the file system ignores it) gets
 //     " (2)", " (3)", ... before its extension, the first number that makes it
 //     unique, its title cut further when the whole would be too long.
 template <typename TChar>
 std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
+                                                 const platform::TFileNameRules& rules,
                                                  std::u16string_view noteExtension);
 
 // True when `name` is a device name of the file systems that reserve them,

@@ -14,25 +14,11 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // --- Pieces that convert alone ---
 
-// The bytes a UTF-8 lead byte says its sequence has; 1 for any other byte.
-std::size_t SequenceLength(unsigned char byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return 2;
-  if (byte >= 0xE0 && byte <= 0xEF) return 3;
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  return 1;
-}
-
 // How much of `text` converts as it would within the whole text: all but a
 // UTF-8 sequence that its end cuts short, and but a U+0002 whose pair
 // partner may follow (pairs are taken left to right in a run of them).
 std::size_t WholePartEnd(std::string_view text) {
-  std::size_t end = text.size();
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if (byte >= 0x80 && byte <= 0xBF) continue;  // a continuation byte: look further back
-    if (SequenceLength(byte) > back) end = text.size() - back;
-    break;
-  }
+  std::size_t end = UnfinishedSequenceStart(text);
   std::size_t run = 0;
   while (run < end && text[end - 1 - run] == kLineBreakMark) ++run;
   return run % 2 == 1 ? end - 1 : end;

@@ -9,6 +9,8 @@ namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
+bool IsContinuationByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+
 // A lead byte: how many continuation bytes follow it, and the range the
 // first of them must lie in, so that no overlong form, surrogate or value
 // past U+10FFFF is ever decoded. Zero for a byte that cannot lead.
@@ -18,7 +20,7 @@ struct TLead {
   unsigned char firstHighest;
 };
 
-inline TLead LeadOf(unsigned char byte) {
+TLead LeadOf(unsigned char byte) {
   if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
   if (byte == 0xE0) return {2, 0xA0, 0xBF};
   if (byte == 0xED) return {2, 0x80, 0x9F};
@@ -29,39 +31,31 @@ inline TLead LeadOf(unsigned char byte) {
   return {0, 0, 0};
 }
 
-void AppendCodePoint(std::u16string& wide, std::uint32_t codePoint) {
-  if (codePoint < 0x10000) {
-    wide.push_back(static_cast<char16_t>(codePoint));
-  } else {
-    codePoint -= 0x10000;
-    wide.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    wide.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+// The sequence that starts at `at`: all of it when it is well-formed, else
+// its maximal ill-formed part (the bytes that start a well-formed sequence
+// but do not finish one, or the one byte that starts none), which is cut
+// short when the text ends before a byte could break it.
+enum class TSequenceKind { WellFormed, IllFormed, CutShort };
+
+struct TSequence {
+  std::size_t length;
+  TSequenceKind kind;
+};
+
+TSequence SequenceAt(std::string_view bytes, std::size_t at) {
+  auto byte = static_cast<unsigned char>(bytes[at]);
+  if (byte < 0x80) return {1, TSequenceKind::WellFormed};
+  TLead lead = LeadOf(byte);
+  if (lead.continuations == 0) return {1, TSequenceKind::IllFormed};
+  std::size_t length = 1;
+  for (int i = 0; i < lead.continuations; ++i, ++length) {
+    if (at + length >= bytes.size()) return {length, TSequenceKind::CutShort};
+    auto next = static_cast<unsigned char>(bytes[at + length]);
+    bool inRange = i == 0 ? next >= lead.firstLowest && next <= lead.firstHighest : IsContinuationByte(next);
+    if (!inRange) return {length, TSequenceKind::IllFormed};
   }
+  return {length, TSequenceKind::WellFormed};
 }
-
-// Decodes the sequence that starts at `at` and returns the bytes it took:
-// all of it, or the maximal ill-formed part of it, which becomes one U+FFFD.
-std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16string& wide) {
-  auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  TLead lead = LeadOf(byteAt(at));
-  std::uint32_t codePoint = byteAt(at) & (0x3F >> lead.continuations);
-  std::size_t taken = 1;
-  for (int i = 0; i < lead.continuations; ++i, ++taken) {
-    unsigned char lowest = i == 0 ? lead.firstLowest : 0x80, highest = i == 0 ? lead.firstHighest : 0xBF;
-    if (at + taken >= bytes.size() || byteAt(at + taken) < lowest || byteAt(at + taken) > highest) {
-      wide.push_back(kReplacementCharacter);
-      return taken;
-    }
-    codePoint = codePoint << 6 | (byteAt(at + taken) & 0x3F);
-  }
-  if (lead.continuations == 0) wide.push_back(kReplacementCharacter);
-  else AppendCodePoint(wide, codePoint);
-  return taken;
-}
-
-}  // namespace
-
-namespace {
 
 // The length of the run of ASCII bytes at `at`, looked at eight at a time.
 std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
@@ -75,20 +69,12 @@ std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
   return at - start;
 }
 
-// The length of the well-formed sequence at `at`, or 0.
-std::size_t WellFormedLength(std::string_view bytes, std::size_t at) {
-  TLead lead = LeadOf(static_cast<unsigned char>(bytes[at]));
-  std::size_t length = static_cast<std::size_t>(lead.continuations) + 1;
-  if (lead.continuations == 0 || at + length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(bytes[at + i]);
-    unsigned char lowest = i == 1 ? lead.firstLowest : 0x80, highest = i == 1 ? lead.firstHighest : 0xBF;
-    if (next < lowest || next > highest) return 0;
-  }
-  return length;
-}
-
 }  // namespace
+
+std::size_t WellFormedLength(std::string_view bytes, std::size_t at) {
+  TSequence sequence = SequenceAt(bytes, at);
+  return sequence.kind == TSequenceKind::WellFormed ? sequence.length : 0;
+}
 
 // ASCII goes eight bytes at a time, and the two-byte forms (Cyrillic, Greek,
 // accented Latin) without the general rules.
@@ -100,7 +86,7 @@ bool IsWellFormedUtf8(std::string_view bytes) {
       continue;
     }
     bool twoBytes = byte >= 0xC2 && byte <= 0xDF && at + 1 < bytes.size() &&
-                    (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80;
+                    IsContinuationByte(static_cast<unsigned char>(bytes[at + 1]));
     std::size_t length = twoBytes ? 2 : WellFormedLength(bytes, at);
     if (length == 0) return false;
     at += length;
@@ -109,6 +95,57 @@ bool IsWellFormedUtf8(std::string_view bytes) {
 }
 
 bool IsAscii(std::string_view bytes) { return AsciiRun(bytes, 0) == bytes.size(); }
+
+std::size_t UnfinishedSequenceStart(std::string_view bytes) {
+  constexpr std::size_t kLongestUnfinished = 3;  // of a four-byte sequence
+  for (std::size_t back = 1; back <= kLongestUnfinished && back <= bytes.size(); ++back) {
+    if (SequenceAt(bytes, bytes.size() - back).kind == TSequenceKind::CutShort) return bytes.size() - back;
+  }
+  return bytes.size();
+}
+
+std::size_t CharacterCutBefore(std::string_view bytes, std::size_t end) {
+  if (end >= bytes.size()) return bytes.size();
+  constexpr std::size_t kLongestBack = 3;  // continuation bytes of one character
+  std::size_t cut = end;
+  while (cut + kLongestBack > end && cut > 0 && IsContinuationByte(static_cast<unsigned char>(bytes[cut]))) --cut;
+  return cut;
+}
+
+bool IsSurrogatePairAt(std::u16string_view wide, std::size_t at) {
+  return (wide[at] & 0xFC00) == 0xD800 && at + 1 < wide.size() && (wide[at + 1] & 0xFC00) == 0xDC00;
+}
+
+namespace {
+
+void AppendCodePoint(std::u16string& wide, std::uint32_t codePoint) {
+  if (codePoint < 0x10000) {
+    wide.push_back(static_cast<char16_t>(codePoint));
+  } else {
+    codePoint -= 0x10000;
+    wide.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+    wide.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+  }
+}
+
+// The code point of a well-formed sequence of two to four bytes.
+std::uint32_t CodePointOf(std::string_view sequence) {
+  std::uint32_t codePoint = static_cast<unsigned char>(sequence[0]) & (0x7F >> sequence.size());
+  for (std::size_t i = 1; i < sequence.size(); ++i)
+    codePoint = codePoint << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+  return codePoint;
+}
+
+// Decodes the sequence that starts at `at` and returns the bytes it took:
+// all of it, or the maximal ill-formed part of it, which becomes one U+FFFD.
+std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16string& wide) {
+  TSequence sequence = SequenceAt(bytes, at);
+  if (sequence.kind == TSequenceKind::WellFormed) AppendCodePoint(wide, CodePointOf(bytes.substr(at, sequence.length)));
+  else wide.push_back(kReplacementCharacter);
+  return sequence.length;
+}
+
+}  // namespace
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string wide;
@@ -131,8 +168,7 @@ namespace {
 // left on its last unit. Half a pair is itself.
 char32_t CodePointAt(std::u16string_view wide, std::size_t& at) {
   char32_t unit = wide[at];
-  bool pair = (unit & 0xFC00) == 0xD800 && at + 1 < wide.size() && (wide[at + 1] & 0xFC00) == 0xDC00;
-  return pair ? 0x10000 + ((unit - 0xD800) << 10) + (wide[++at] - 0xDC00) : unit;
+  return IsSurrogatePairAt(wide, at) ? 0x10000 + ((unit - 0xD800) << 10) + (wide[++at] - 0xDC00) : unit;
 }
 
 }  // namespace

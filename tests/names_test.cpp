@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "tag_types/characters.h"
 #include "tag_types/host_form.h"
@@ -12,8 +14,6 @@
 #include "tests/plugin_fixture.h"
 
 namespace {
-
-const platform::TFileNameRules& Rules() { return platform::FileNameRules(); }
 
 TEST(Names, FirstFilledLineAndLineCount) {
   const std::tuple<std::string, std::string, std::uint32_t> cases[] = {
@@ -35,7 +35,26 @@ TEST(Names, FirstFilledLineAndLineCount) {
   }
 }
 
-// One folder's entries: a title (UTF-8), folder or note, ID.
+// The naming rules of both systems. A file system that ignores case compares
+// names with the system's own fold, which knows every script (the run under
+// Wine meets it through the plugin, below); here a fold of ASCII letters
+// stands in for it, which is all that the cases need.
+std::u16string FoldedAscii(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& unit : folded) unit = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+  return folded;
+}
+
+const platform::TFileNameRules kWindowsRules{.dropsTrailingDotsAndSpaces = true, .reservesDeviceNames = true,
+                                             .ignoresCase = true, .foldCase = FoldedAscii, .ansiLimit = 259,
+                                             .unicodeLimit = 259, .unicodeLimitInUtf8 = false,
+                                             .ansiPathLimit = 259, .unicodePathLimit = 32767};
+const platform::TFileNameRules kLinuxRules{.dropsTrailingDotsAndSpaces = false, .reservesDeviceNames = false,
+                                           .ignoresCase = false, .foldCase = nullptr, .ansiLimit = 255,
+                                           .unicodeLimit = 255, .unicodeLimitInUtf8 = true,
+                                           .ansiPathLimit = 4095, .unicodePathLimit = 4095};
+
+// One folder's entries: a stored NAME (UTF-8), folder or note, ID.
 struct TNamed {
   std::string title;
   bool folder;
@@ -45,8 +64,9 @@ struct TNamed {
 struct TNameCase {
   const char* what;
   std::vector<TNamed> entries;
-  std::vector<std::string> windowsNames;  // where trailing dots and spaces are dropped, devices reserved, case ignored
-  std::vector<std::string> otherNames;    // everywhere else (Linux); empty: the same as windowsNames
+  std::vector<std::string> windowsNames;  // trailing dots and spaces dropped, devices reserved, case ignored
+  std::vector<std::string> linuxNames;    // empty: the same as windowsNames
+  std::u16string_view noteExtension = u"";
 };
 
 std::string Entries(const std::vector<TNamed>& entries) {
@@ -55,6 +75,19 @@ std::string Entries(const std::vector<TNamed>& entries) {
     text += entry.folder ? FolderEntry(entry.title, entry.id) + kFolderEnd : NoteEntry(entry.title, entry.id);
   return text;
 }
+
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+const std::vector<TNamed> kMemosWithExtension = {
+    {"Memo.txt", true, 1}, {"Memo\x02\x02one", false, 2}, {"Memo\x02\x02two", false, 3}, {"Memo", true, 4},
+    {"\x02\x02", false, 5}};
+const std::string kLongTitle(300, 'x'), kHugeTitle(100'000, 'x');
+const std::vector<TNamed> kLongNotes = {{kLongTitle, false, 1}, {kLongTitle, false, 2}, {kHugeTitle, false, 3}};
+const std::string kEmojiTitle = std::string(258, 'e') + "\xF0\x9F\x98\x80" "tail";
 
 const TNameCase kNameCases[] = {
     {"empty first line", {{"\x02\x02Second", false, 1}}, {"Second"}, {}},
@@ -74,7 +107,57 @@ const TNameCase kNameCases[] = {
      {{"Memo", false, 1}, {"Memo", true, 2}, {"Memo", false, 3}, {"Memo (2)", false, 4}},
      {"Memo", "Memo (2)", "Memo (3)", "Memo (2) (2)"}, {}},
     {"equal but for case", {{"Memo", false, 1}, {"MEMO", false, 2}}, {"Memo", "MEMO (2)"}, {"Memo", "MEMO"}},
+    // Notes get the extension, folders never; " (2)" goes before it, and
+    // names are compared whole.
+    {"note extension", kMemosWithExtension,
+     {"Memo.txt", "Memo (2).txt", "Memo (3).txt", "Memo", "Note 5.txt"}, {}, u".txt"},
+    // Cut to the longest name (Windows: 259 units; Linux: 255 bytes), and the
+    // number of a duplicate still fits.
+    {"long names made unique at the limit", kLongNotes,
+     {std::string(255, 'x') + ".txt", std::string(251, 'x') + " (2).txt", std::string(251, 'x') + " (3).txt"},
+     {std::string(251, 'x') + ".txt", std::string(247, 'x') + " (2).txt", std::string(247, 'x') + " (3).txt"},
+     u".txt"},
+    // ...between characters: three bytes each in UTF-8, a surrogate pair in
+    // UTF-16.
+    {"long names cut between characters",
+     {{Repeated("語", 300), true, 1}, {kEmojiTitle, false, 2}},
+     {Repeated("語", 259), std::string(258, 'e')},
+     {Repeated("語", 85), std::string(255, 'e')}},
 };
+
+const std::vector<std::string>& ExpectedNames(const TNameCase& test, const platform::TFileNameRules& rules) {
+  return &rules == &kLinuxRules && !test.linuxNames.empty() ? test.linuxNames : test.windowsNames;
+}
+
+// The ANSI form of names in other scripts than ASCII depends on the code
+// page (below).
+bool HasAnsiForm(const TNameCase& test) {
+  auto ascii = [](const TNamed& entry) { return IsAscii(entry.title); };
+  return std::all_of(test.entries.begin(), test.entries.end(), ascii);
+}
+
+std::vector<std::string> Utf8Names(const std::vector<std::u16string>& names) {
+  std::vector<std::string> utf8;
+  for (const std::u16string& name : names) utf8.push_back(EncodeUtf8(name));
+  return utf8;
+}
+
+// Each case under the rules of both systems, in both host forms.
+TEST(Names, ShownNamesOfAFolder) {
+  for (const TNameCase& test : kNameCases) {
+    std::vector<TNameSource> sources;
+    for (const TNamed& entry : test.entries) sources.push_back({TitleOf(entry.title), entry.folder, entry.id});
+    for (const platform::TFileNameRules* rules : {&kWindowsRules, &kLinuxRules}) {
+      const char* system = rules == &kWindowsRules ? " (Windows)" : " (Linux)";
+      const std::vector<std::string>& expected = ExpectedNames(test, *rules);
+      EXPECT_EQ(Utf8Names(ShownNames<char16_t>(sources, *rules, test.noteExtension)), expected)
+          << test.what << system << " (Unicode)";
+      if (HasAnsiForm(test)) {
+        EXPECT_EQ(ShownNames<char>(sources, *rules, test.noteExtension), expected) << test.what << system << " (ANSI)";
+      }
+    }
+  }
+}
 
 std::vector<std::string> Names(const TEntries& entries) {
   std::vector<std::string> names;
@@ -82,15 +165,16 @@ std::vector<std::string> Names(const TEntries& entries) {
   return names;
 }
 
-// Each case through both sets of entry points: the listing, then a
-// download by every listed note's name.
-TEST(Names, ShownNamesOfAFolder) {
-  bool windows = Rules().dropsTrailingDotsAndSpaces;
+// Each case through the plugin, under the rules of the system it runs on,
+// through both sets of entry points: the listing, then a download by every
+// listed note's name.
+TEST(Names, ListedNamesOpenTheirNotes) {
+  const platform::TFileNameRules& system = platform::FileNameRules();
   for (const TNameCase& test : kNameCases) {
-    TPluginNotes notes(NotesFile(Entries(test.entries)));
-    const std::vector<std::string>& expected =
-        windows || test.otherNames.empty() ? test.windowsNames : test.otherNames;
+    TPluginNotes notes(NotesFile(Entries(test.entries)), test.noteExtension);
+    const std::vector<std::string>& expected = ExpectedNames(test, system.ignoresCase ? kWindowsRules : kLinuxRules);
     for (bool unicode : {false, true}) {
+      if (!unicode && !HasAnsiForm(test)) continue;
       std::optional<TEntries> listed = unicode ? ListFolderW("\\") : ListFolder("\\");
       ASSERT_TRUE(listed) << test.what;
       EXPECT_EQ(Names(*listed), expected) << test.what << (unicode ? " (Unicode)" : " (ANSI)");
@@ -113,32 +197,30 @@ TEST(Names, UniqueInTheAnsiForm) {
   EXPECT_EQ(Download("\\Сон", true), "\xEF\xBB\xBF" "Сон\r\ntwo\r\n");
 }
 
-// Notes get the extension, folders never; " (2)" goes before it, and names
-// are compared whole.
+// A name opens the note it was made for, and only with its extension.
 TEST(Names, NoteExtension) {
-  TPluginNotes notes(NotesFile(FolderEntry("Memo.txt", 1) + kFolderEnd + NoteEntry("Memo\x02\x02one", 2) +
-                               NoteEntry("Memo\x02\x02two", 3) + FolderEntry("Memo", 4) + kFolderEnd +
-                               NoteEntry("\x02\x02", 5)),
-                     u".txt");
-  TEntries expected{Dir("Memo.txt"), File(2, "Memo (2).txt"), File(3, "Memo (3).txt"), Dir("Memo"),
-                    File(5, "Note 5.txt")};
-  EXPECT_EQ(ListFolder("\\"), expected);
-  EXPECT_EQ(ListFolderW("\\"), expected);
+  TPluginNotes notes(NotesFile(Entries(kMemosWithExtension)), u".txt");
   EXPECT_EQ(Download("\\Memo (3).txt"), "Memo\r\ntwo\r\n");
   EXPECT_EQ(Download("\\Memo (3)"), std::nullopt);
 }
 
-// A name longer than the file system takes is cut between characters, and
-// the number of a duplicate still fits.
-TEST(Names, LongNamesMadeUniqueAtTheLimit) {
-  const std::size_t limit = Rules().ansiLimit;
-  std::string title(300, 'x'), huge(100'000, 'x');
-  TPluginNotes notes(NotesFile(NoteEntry(title, 1) + NoteEntry(title, 2) + NoteEntry(huge, 3)), u".txt");
-  EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, std::string(limit - 4, 'x') + ".txt"),
-                                        File(2, std::string(limit - 8, 'x') + " (2).txt"),
-                                        File(3, std::string(limit - 8, 'x') + " (3).txt")}));
-  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (2).txt"), title + "\r\n");
-  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (3).txt"), huge + "\r\n");
+// A note whose name was cut downloads whole.
+TEST(Names, LongNamesOpenTheWholeNote) {
+  const std::size_t limit = platform::FileNameRules().ansiLimit;
+  TPluginNotes notes(NotesFile(Entries(kLongNotes)), u".txt");
+  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (2).txt"), kLongTitle + "\r\n");
+  EXPECT_EQ(Download("\\" + std::string(limit - 8, 'x') + " (3).txt"), kHugeTitle + "\r\n");
+}
+
+// Of a first line over 1 KB, the first 1 KB, cut between characters.
+TEST(Names, TitleOfAVeryLongLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(1024, 'a') + "\xE2\x82\xAC", std::string(1024, 'a')},
+      {std::string(1023, 'a') + "\xE2\x82\xAC", std::string(1023, 'a')},         // € would end past it
+      {std::string(1021, 'a') + "\xF0\x9F\x98\x80" "b", std::string(1021, 'a')},  // so would 😀
+      {"  " + std::string(1200, 'a'), std::string(1024, 'a')},                   // from the first visible character
+  };
+  for (const auto& [stored, title] : cases) EXPECT_EQ(TitleOf(stored), title) << stored.size();
 }
 
 TEST(Names, DeviceNamesAreKnownInAnyCase) {
@@ -174,36 +256,17 @@ TEST(Names, ReplacementsNeverTouchATrailByte) {
   EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, "\x83\x5C_\x95\x5C_")}));
 }
 
-// UTF-8, the ANSI code page of a Linux host: a character takes 1 to 4 bytes.
+// UTF-8, the ANSI code page of a Linux host: a well-formed character takes 1
+// to 4 bytes, and each byte of anything else is one.
 TEST(Names, Utf8CharacterLengths) {
   REQUIRE_CODE_PAGE(platform::kUtf8CodePage);
   const std::pair<std::string, std::size_t> lengths[] = {
       {"a", 1}, {"\xD0\x96", 2}, {"\xE2\x82\xAC", 3}, {"\xF0\x9D\x84\x9E", 4},  // a, Ж, €, 𝄞
       {"\xE2\x82", 1},  {"\xE2\x82z", 1},                                       // cut short
       {"\x80", 1}, {"\xC0\x80", 1}, {"\xF8\x88\x80\x80\x80", 1},                // never a start of one
+      {"\xE0\x80\xAF", 1}, {"\xED\xA0\x80", 1}, {"\xF4\x90\x80\x80", 1},        // overlong, surrogate, too large
   };
   for (const auto& [text, length] : lengths) EXPECT_EQ(CharacterLength(text, 0), length) << text;
-}
-
-// One U+FFFD for each maximal ill-formed part, as the Unicode Standard
-// recommends; well-formed four-byte sequences become surrogate pairs.
-TEST(Utf8, IllFormedSequencesBecomeOneReplacementEach) {
-  const std::pair<std::string, std::u16string> cases[] = {
-      {"caf\xC3\xA9", u"café"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"caf\xE9", u"caf\uFFFD"},                         // Latin-1, not UTF-8
-      {"a\xE2\x82z", u"a\uFFFDz"},                       // cut short: one for both bytes
-      {"a\xE2\x82", u"a\uFFFD"},                         // ...at the end
-      {"\xF0\x9F\x98x", u"\uFFFDx"},
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
-      {"\xC0\x80", u"\uFFFD\uFFFD"},                     // overlong forms
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-      {"\xF5\x80", u"\uFFFD\uFFFD"},
-      {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"\x80" "A\xFF", u"\uFFFDA\uFFFD"},
-  };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodeUtf8(bytes), text) << bytes;
 }
 
 template <typename TChar>

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tag_types/host_form.h"
+#include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
@@ -45,19 +46,6 @@ std::string Ansi(std::string_view utf8) { return THostForm<char>::FromUtf16(Deco
 
 std::size_t EntryCount(const std::string& path) {
   return ListFolder(path).value_or(std::vector<TListedEntry>{}).size();
-}
-
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
-    }
-    at += length;
-  }
-  return true;
 }
 
 // Cyrillic names reach the host as themselves in code page 1251 only; in the
@@ -108,7 +96,7 @@ TEST(NotesGenerator, SeedDecidesTheBytesAndTextsStayWithinBounds) {
     std::size_t start = at + 7;
     std::string_view text(bytes.data() + start, bytes.find('\n', start) - start);
     EXPECT_LE(text.size(), 20'000u);
-    EXPECT_TRUE(IsValidUtf8(text)) << text;
+    EXPECT_TRUE(IsWellFormedUtf8(text)) << text;
     if (text.find("\x02\x02") != std::string_view::npos) ++withLineBreaks;
   }
   EXPECT_GT(withLineBreaks, 0);
@@ -124,8 +112,8 @@ TEST(NotesGenerator, OneNoteFileHoldsOneNoteOfTheAskedSizeInItsScript) {
     std::string_view text(bytes.data() + start, bytes.find('\n', start) - start);
     EXPECT_LE(text.size(), 100'000u);
     EXPECT_GT(text.size(), 99'000u);
-    EXPECT_TRUE(IsValidUtf8(text));
-    bool ascii = std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    EXPECT_TRUE(IsWellFormedUtf8(text));
+    bool ascii = IsAscii(text);
     EXPECT_EQ(ascii, script == TOneNoteScript::English);
 
     TPluginNotes notes(bytes);
