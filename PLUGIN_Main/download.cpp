@@ -33,8 +33,7 @@ std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localNam
   const platform::TFileNameRules& rules = platform::FileNameRules();
   if (localName.size() > THostForm<TChar>::HostPathLimit(rules)) return std::nullopt;
   std::u16string path = THostForm<TChar>::ToUtf16(localName);
-  std::size_t length = rules.unicodeLimitInUtf8 ? EncodeUtf8(path).size() : path.size();
-  if (length > rules.unicodePathLimit) return std::nullopt;
+  if (THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return std::nullopt;
   bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
   if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return std::nullopt;

@@ -41,7 +41,7 @@ struct THostForm<char> {
   // character is never taken apart.
   static std::size_t CharacterAt(TView text, std::size_t at) { return CharacterLength(text, at); }
 
-  // How long a name is against the limit of the file names `rules` tell.
+  // How long a name (or a path) is against the limits `rules` tell.
   static std::size_t NameLength(TView name, const platform::TFileNameRules&) { return name.size(); }
   static std::size_t NameLimit(const platform::TFileNameRules& rules) { return rules.ansiLimit; }
 };
