@@ -173,8 +173,8 @@ struct TFileInProgress {
 struct TFileNameRules {
   bool dropsTrailingDotsAndSpaces;  // names ending in "." or " " lose them
   bool reservesDeviceNames;         // CON, NUL, COM1 and the like name devices
-  bool ignoresCase;                 // Memo and MEMO are one file:
-  // names are compared with their case folded by this (nullptr where case counts)
+  // Where Memo and MEMO are one file, names are compared with their case
+  // folded by this; nullptr where case counts.
   std::u16string (*foldCase)(std::u16string_view name);
   std::size_t ansiLimit;            // the longest name, in bytes of the ANSI code page
   std::size_t unicodeLimit;         // the longest name in UTF-16 units, or UTF-8 bytes...

@@ -228,7 +228,7 @@ bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c
 
 const TFileNameRules& FileNameRules() {
   // A path holds 4,095 bytes, as PATH_MAX (with its final zero) allows.
-  static const TFileNameRules rules{false, false, false, nullptr, 255, 255, true, 4095, 4095};
+  static const TFileNameRules rules{false, false, nullptr, 255, 255, true, 4095, 4095};
   return rules;
 }
 

@@ -234,7 +234,7 @@ std::u16string FoldedName(std::u16string_view name) {
 const TFileNameRules& FileNameRules() {
   // ANSI paths fill the host's buffers of MAX_PATH; UTF-16 ones reach the
   // long form's 32,767 units.
-  static const TFileNameRules rules{true, true, true, FoldedName, 259, 259, false, 259, 32767};
+  static const TFileNameRules rules{true, true, FoldedName, 259, 259, false, 259, 32767};
   return rules;
 }
 

@@ -117,7 +117,7 @@ TText<TChar> Fitted(const TText<TChar>& base, const TText<TChar>& suffix, const 
 // Names compared as the file system compares them.
 template <typename TChar>
 std::u16string NameKey(const TText<TChar>& name, const TFileNameRules& rules) {
-  if (rules.ignoresCase) return rules.foldCase(THostForm<TChar>::ToUtf16(name));
+  if (rules.foldCase) return rules.foldCase(THostForm<TChar>::ToUtf16(name));
   return std::u16string(name.begin(), name.end());  // each unit as it is: exact
 }
 

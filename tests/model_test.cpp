@@ -65,7 +65,7 @@ void ExpectReachableNames(const TEntries& entries, const std::string& folder) {
     if (rules.dropsTrailingDotsAndSpaces) {
       EXPECT_FALSE(name.ends_with(u".") || name.ends_with(u" ")) << entry.name;
     }
-    EXPECT_TRUE(seen.insert(rules.ignoresCase ? rules.foldCase(name) : name).second) << entry.name;
+    EXPECT_TRUE(seen.insert(rules.foldCase ? rules.foldCase(name) : name).second) << entry.name;
   }
 }
 

@@ -46,11 +46,11 @@ std::u16string FoldedAscii(std::u16string_view name) {
 }
 
 const platform::TFileNameRules kWindowsRules{.dropsTrailingDotsAndSpaces = true, .reservesDeviceNames = true,
-                                             .ignoresCase = true, .foldCase = FoldedAscii, .ansiLimit = 259,
+                                             .foldCase = FoldedAscii, .ansiLimit = 259,
                                              .unicodeLimit = 259, .unicodeLimitInUtf8 = false,
                                              .ansiPathLimit = 259, .unicodePathLimit = 32767};
 const platform::TFileNameRules kLinuxRules{.dropsTrailingDotsAndSpaces = false, .reservesDeviceNames = false,
-                                           .ignoresCase = false, .foldCase = nullptr, .ansiLimit = 255,
+                                           .foldCase = nullptr, .ansiLimit = 255,
                                            .unicodeLimit = 255, .unicodeLimitInUtf8 = true,
                                            .ansiPathLimit = 4095, .unicodePathLimit = 4095};
 
@@ -172,7 +172,7 @@ TEST(Names, ListedNamesOpenTheirNotes) {
   const platform::TFileNameRules& system = platform::FileNameRules();
   for (const TNameCase& test : kNameCases) {
     TPluginNotes notes(NotesFile(Entries(test.entries)), test.noteExtension);
-    const std::vector<std::string>& expected = ExpectedNames(test, system.ignoresCase ? kWindowsRules : kLinuxRules);
+    const std::vector<std::string>& expected = ExpectedNames(test, system.foldCase ? kWindowsRules : kLinuxRules);
     for (bool unicode : {false, true}) {
       if (!unicode && !HasAnsiForm(test)) continue;
       std::optional<TEntries> listed = unicode ? ListFolderW("\\") : ListFolder("\\");
