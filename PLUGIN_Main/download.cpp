@@ -82,15 +82,31 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 // what the file starts with, and its stored text, read in pieces.
 struct TNoteToWrite {
   const TEntryFields& fields;
-  std::string header;  // UTF-8; the text after it is UTF-8 too
+  TStoredText header;  // UTF-8, in pieces; null for none. The text after it is UTF-8 too
   TStoredText text;
 };
 
 // What a copied note starts with: nothing, or the front matter of its title
-// (as the note holds its first filled line), date and address.
-std::string HeaderOf(const TEntryFields& fields, TNoteHeader header) {
+// (as the note holds its first filled line), date and whole address, read
+// from its place as the text is.
+TStoredText HeaderOf(const TNoteAtPlace& place, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  return FrontMatter(TitleOf(fields.name), fields.created, fields.url);
+  return [&place](const TTextSink& write) {
+    const TEntryFields& fields = place.fields;
+    TStoredText address = fields.url.empty() ? TStoredText() : NoteAddressAt(place);
+    return WriteFrontMatter(TitleOf(fields.name), fields.created, address, write);
+  };
+}
+
+// The bytes the header takes; nothing when reading it failed.
+std::optional<std::uint64_t> HeaderBytes(const TNoteToWrite& note) {
+  std::uint64_t bytes = 0;
+  if (note.header && !note.header([&](std::string_view piece) {
+        bytes += piece.size();
+        return true;
+      }))
+    return std::nullopt;
+  return bytes;
 }
 
 // The file being written, and whether it replaces one.
@@ -155,8 +171,8 @@ struct TGatheredWrites {
 // the header, then the note's text in the planned form.
 bool WriteNoteFile(const TNoteToWrite& note, const TTextPlan& plan, const TStoredText& stored,
                    TGatheredWrites& writes) {
-  return writes.Take(note.header) &&
-         WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
+  auto take = [&](std::string_view piece) { return writes.Take(piece); };
+  return (!note.header || note.header(take)) && WriteNoteText(plan, stored, take) && writes.Flush();
 }
 
 // What stopped the writing of the file.
@@ -179,10 +195,12 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TFileResult opened = OpenLocalFile(target, copyFlags, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
-  TTextForms forms = note.header.empty() ? TTextForms::OfTheHost : TTextForms::Utf8Only;
+  TTextForms forms = note.header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
   std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored, forms);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
-  plan->bytes += note.header.size();
+  std::optional<std::uint64_t> headerBytes = HeaderBytes(note);
+  if (!headerBytes) return kFileReadError;
+  plan->bytes += *headerBytes;
   platform::TFileHandle file = local.out.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
@@ -224,7 +242,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (target) {
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(fields, source.settings.header), NoteTextAt(found.place)};
+    TNoteToWrite toWrite{fields, HeaderOf(found.place, source.settings.header), NoteTextAt(found.place)};
     result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

@@ -130,13 +130,30 @@ TText<TChar> ExtensionIn(std::u16string_view extension) {
 
 }  // namespace
 
+namespace {
+
+// Where the line break that ends the line starting at `from` stands: the
+// first U+0002 pair, pairs taken left to right as the copy and the line count
+// take them. A lone U+0002 is a character of its line.
+std::size_t LineBreakAfter(std::string_view stored, std::size_t from) {
+  for (std::size_t at = stored.find(kLineBreakMark, from); at != std::string_view::npos;
+       at = stored.find(kLineBreakMark, at)) {
+    if (at + 1 < stored.size() && stored[at + 1] == kLineBreakMark) return at;
+    at += 1;
+  }
+  return stored.size();
+}
+
+}  // namespace
+
 std::string_view FirstFilledLine(std::string_view stored) {
+  constexpr std::size_t kLineBreakLength = 2;
   for (std::size_t from = 0; from < stored.size();) {
-    std::size_t end = std::min(stored.find(kLineBreakMark, from), stored.size());
+    std::size_t end = LineBreakAfter(stored, from);
     std::string_view line = stored.substr(from, end - from);
     std::size_t firstVisible = line.find_first_not_of(kBlanks);
     if (firstVisible != std::string_view::npos) return line.substr(firstVisible);
-    from = end + 1;
+    from = end + kLineBreakLength;
   }
   return {};
 }

@@ -64,15 +64,18 @@ const char* FindLineStop(const char* begin, const char* end) {
   return lineFeed ? lineFeed : end;
 }
 
-// Hands the pieces of [begin, end) between its CRs to `take`, none empty;
-// false when `take` returns false.
+// Hands the pieces of [begin, end) between its CRs to `take`, none empty
+// and none longer than `step`: CRs are looked for no further than a step
+// past the piece that `take` returns false for. False when it does.
 template <typename TTake>
-bool ForEachPieceWithoutCarriageReturns(const char* begin, const char* end, TTake take) {
+bool ForEachPieceWithoutCarriageReturns(const char* begin, const char* end, TTake take,
+                                        std::size_t step = std::string_view::npos) {
   while (begin < end) {
-    auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, end - begin));
-    const char* pieceEnd = carriageReturn ? carriageReturn : end;
+    const char* scanEnd = begin + std::min(static_cast<std::size_t>(end - begin), step);
+    auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, scanEnd - begin));
+    const char* pieceEnd = carriageReturn ? carriageReturn : scanEnd;
     if (pieceEnd > begin && !take(std::string_view(begin, static_cast<std::size_t>(pieceEnd - begin)))) return false;
-    begin = carriageReturn ? carriageReturn + 1 : end;
+    begin = carriageReturn ? carriageReturn + 1 : scanEnd;
   }
   return true;
 }
@@ -99,6 +102,23 @@ bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit)
   return true;
 }
 
+// The line in place, when it stands whole in the block, is no longer than
+// `longest` and holds no CR but the one of a CR LF: what pieces of it
+// without CRs would hold, in one.
+bool TakeShortLineInPlace(TTextFile& file, std::string_view& line, std::size_t longest) {
+  const char* begin = file.block.data() + file.next;
+  const char* end = file.block.data() + file.filled;
+  const char* stop = FindLineStop(begin, end);
+  if (stop == end && !file.exhausted) return false;
+  std::size_t length = static_cast<std::size_t>(stop - begin);
+  if (length > longest) return false;
+  if (stop < end && length > 0 && stop[-1] == kCarriageReturn) --length;
+  if (std::memchr(begin, kCarriageReturn, length) != nullptr) return false;
+  line = std::string_view(begin, length);
+  ConsumeLine(file, stop);
+  return true;
+}
+
 // Steps over the line from the next unread byte through as many blocks as
 // it spans, handing `visit` the part of it in each block (without its LF);
 // the block is refilled only between calls. False when `visit` stops it.
@@ -115,17 +135,26 @@ bool WalkLine(TTextFile& file, TVisit visit) {
   return true;
 }
 
+// Steps over the line, handing `take` its pieces without CRs for as long as
+// it returns true; the rest of the line is read past, its CRs not looked for.
+template <typename TTake>
+void WalkLineAsFarAsWanted(TTextFile& file, TTake take) {
+  constexpr std::size_t kScanStep = 4096;
+  bool wanted = true;
+  WalkLine(file, [&](const char* begin, const char* stop) {
+    if (wanted) wanted = ForEachPieceWithoutCarriageReturns(begin, stop, take, kScanStep);
+    return true;
+  });
+}
+
 // The line put together from as many blocks as it spans, every CR left out;
-// of a line longer than `limit`, the rest is read past without being kept.
+// of a line longer than `limit` (without its CRs), the rest is read past
+// without being kept. What is kept is the same wherever blocks end.
 bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.assembled.clear();
-  WalkLine(file, [&](const char* begin, const char* stop) {
-    std::size_t room = limit - std::min(limit, file.assembled.size());
-    const char* kept = begin + std::min(static_cast<std::size_t>(stop - begin), room);
-    return ForEachPieceWithoutCarriageReturns(begin, kept, [&](std::string_view piece) {
-      file.assembled.append(piece);
-      return true;
-    });
+  WalkLineAsFarAsWanted(file, [&](std::string_view piece) {
+    file.assembled.append(piece.substr(0, limit - file.assembled.size()));
+    return file.assembled.size() < limit;
   });
   if (file.failed) file.assembled.clear();
   line = file.assembled;
@@ -194,6 +223,21 @@ bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view
   });
   if (!taken) return false;
   FillBlock(file);  // as ReadLine does: what is left is known without reading
+  return !file.failed;
+}
+
+// Most lines stand whole in the block and are short: they go to `take` in
+// one piece, looked at for CRs whole. Others are walked piece by piece.
+bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string_view piece)>& take) {
+  constexpr std::size_t kShortLine = 16 * 1024;
+  file.lineOffset = TextPosition(file);
+  std::string_view line;
+  if (FillBlock(file) && TakeShortLineInPlace(file, line, kShortLine)) {
+    if (!line.empty()) take(line);
+  } else {
+    WalkLineAsFarAsWanted(file, take);
+  }
+  FillBlock(file);  // into the other buffer, as ReadLine does
   return !file.failed;
 }
 

@@ -23,8 +23,10 @@ TEST(Names, FirstFilledLineAndLineCount) {
       {"\t \x02\x02\t\t real one ", "real one ", 2},  // nor one of tabs; leading blanks go, trailing stay
       {"  Title\x02\x02  body", "Title", 2},
       {"\x02\x02\x02\x02", "", 3},          // line breaks only
-      {"a\x02" "b", "a", 1},                // a lone U+0002 is no line break...
+      {"a\x02" "b", "a\x02" "b", 1},        // a lone U+0002 is no line break...
       {"a\x02\x02\x02" "b", "a", 2},        // ...nor is the third of three
+      {" \x02\x02\x02" "b", "\x02" "b", 2},  // which starts the second line
+      {"a\x02", "a\x02", 1},
       {"", "", 0},
       {"   ", "", 1},
   };
