@@ -128,10 +128,6 @@ TText<TChar> ExtensionIn(std::u16string_view extension) {
   return inForm;
 }
 
-}  // namespace
-
-namespace {
-
 // Where the line break that ends the line starting at `from` stands: the
 // first U+0002 pair, pairs taken left to right as the copy and the line count
 // take them. A lone U+0002 is a character of its line.
@@ -192,7 +188,12 @@ std::optional<std::uint32_t> CountLines(const TStoredText& stored) {
 // megabytes need not be kept whole. The cut keeps whole UTF-8 sequences.
 std::string_view TitleOf(std::string_view storedName) {
   constexpr std::size_t kLongestTitle = 1024;  // bytes; over three for each character of the longest name
-  std::string_view line = FirstFilledLine(storedName.substr(0, kTitleWindow));
+  std::string_view window = storedName.substr(0, kTitleWindow);
+  // A U+0002 that ends a full window may be the first of a pair that the
+  // window cuts: it is left out, as half a line break.
+  std::size_t marks = window.size() - std::min(window.size(), window.find_last_not_of(kLineBreakMark) + 1);
+  if (window.size() == kTitleWindow && marks % 2 == 1) window.remove_suffix(1);
+  std::string_view line = FirstFilledLine(window);
   if (line.size() <= kLongestTitle) return line;
   return line.substr(0, CharacterCutBefore(line, kLongestTitle));
 }

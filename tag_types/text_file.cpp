@@ -86,37 +86,47 @@ void ConsumeLine(TTextFile& file, const char* stop) {
   if (file.next < file.filled) ++file.next;
 }
 
-// The line in place, when it stands whole in the block and its kept part
-// (its first `limit` bytes) holds no CR but the one of a CR LF.
-bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit) {
-  const char* begin = file.block.data() + file.next;
+// The line that stands whole in the block from the next unread byte:
+// [begin, stop) up to its LF, and its length without the CR of a CR LF.
+// False when the block ends before the line does.
+struct TLineInBlock {
+  const char* begin = nullptr;
+  const char* stop = nullptr;
+  std::size_t length = 0;
+};
+
+bool WholeLineInBlock(const TTextFile& file, TLineInBlock& line) {
   const char* end = file.block.data() + file.filled;
-  const char* stop = FindLineStop(begin, end);
-  if (stop == end && !file.exhausted) return false;
-  std::size_t length = static_cast<std::size_t>(stop - begin);
-  if (length <= limit && stop < end && length > 0 && stop[-1] == kCarriageReturn) --length;
-  length = std::min(length, limit);
-  if (std::memchr(begin, kCarriageReturn, length) != nullptr) return false;
-  line = std::string_view(begin, length);
-  ConsumeLine(file, stop);
+  line.begin = file.block.data() + file.next;
+  line.stop = FindLineStop(line.begin, end);
+  if (line.stop == end && !file.exhausted) return false;
+  line.length = static_cast<std::size_t>(line.stop - line.begin);
+  if (line.stop < end && line.length > 0 && line.stop[-1] == kCarriageReturn) --line.length;
   return true;
 }
 
-// The line in place, when it stands whole in the block, is no longer than
-// `longest` and holds no CR but the one of a CR LF: what pieces of it
-// without CRs would hold, in one.
-bool TakeShortLineInPlace(TTextFile& file, std::string_view& line, std::size_t longest) {
-  const char* begin = file.block.data() + file.next;
-  const char* end = file.block.data() + file.filled;
-  const char* stop = FindLineStop(begin, end);
-  if (stop == end && !file.exhausted) return false;
-  std::size_t length = static_cast<std::size_t>(stop - begin);
-  if (length > longest) return false;
-  if (stop < end && length > 0 && stop[-1] == kCarriageReturn) --length;
-  if (std::memchr(begin, kCarriageReturn, length) != nullptr) return false;
-  line = std::string_view(begin, length);
-  ConsumeLine(file, stop);
+// The first `length` bytes of the line in place, when they hold no CR; the
+// whole line is read past.
+bool TakeStartInPlace(TTextFile& file, const TLineInBlock& whole, std::size_t length, std::string_view& line) {
+  if (std::memchr(whole.begin, kCarriageReturn, length) != nullptr) return false;
+  line = std::string_view(whole.begin, length);
+  ConsumeLine(file, whole.stop);
   return true;
+}
+
+// The line in place, when it stands whole in the block and its kept part
+// (its first `limit` bytes) holds no CR.
+bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit) {
+  TLineInBlock whole;
+  return WholeLineInBlock(file, whole) && TakeStartInPlace(file, whole, std::min(whole.length, limit), line);
+}
+
+// The line in place, when it stands whole in the block, is no longer than
+// `longest` and holds no CR: what pieces of it without CRs would hold, in
+// one.
+bool TakeShortLineInPlace(TTextFile& file, std::string_view& line, std::size_t longest) {
+  TLineInBlock whole;
+  return WholeLineInBlock(file, whole) && whole.length <= longest && TakeStartInPlace(file, whole, whole.length, line);
 }
 
 // Steps over the line from the next unread byte through as many blocks as

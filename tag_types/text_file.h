@@ -5,9 +5,10 @@
 // 0x1A ends the line and the text (nothing behind it is ever read); there is
 // no length limit; reading at the end yields an empty line.
 //
-// A line handed out in place points into a block. Only ReadLine reads a new
-// block, and it reads it into the other of two, so that the line it hands
-// out stays whole until the next ReadLine, whatever is asked in between.
+// A line handed out in place points into a block. Only the ReadLine
+// functions read a new block, into the other of two, so that the line
+// handed out stays whole until the next of them, whatever is asked in
+// between.
 #pragma once
 
 #include <cstddef>

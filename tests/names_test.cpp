@@ -221,6 +221,8 @@ TEST(Names, TitleOfAVeryLongLine) {
       {std::string(1023, 'a') + "\xE2\x82\xAC", std::string(1023, 'a')},         // € would end past it
       {std::string(1021, 'a') + "\xF0\x9F\x98\x80" "b", std::string(1021, 'a')},  // so would 😀
       {"  " + std::string(1200, 'a'), std::string(1024, 'a')},                   // from the first visible character
+      {std::string(kTitleWindow - 1, ' ') + "\x02\x02Title", ""},  // a line break cut by the window is none
+      {std::string(kTitleWindow - 3, ' ') + "\x02\x02x\x02\x02", "x"},
   };
   for (const auto& [stored, title] : cases) EXPECT_EQ(TitleOf(stored), title) << stored.size();
 }
