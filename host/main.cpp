@@ -100,5 +100,6 @@ int HostMain(const std::vector<std::wstring>& words) {
   if (boxes > 0) PrintLine(L"[boxes] " + std::to_wstring(boxes));
   CloseLibrary(session.api.library);
   if (session.checksFailed) return 3;
+  if (exitCode == 0 && NotesTroubleTold()) return 1;  // the tree could not be shown
   return exitCode;
 }
