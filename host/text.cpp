@@ -119,7 +119,7 @@ void PrintLine(const std::wstring& wide) { Print(Utf8FromWide(wide) + "\n"); }
 namespace {
 // The plugin's box that says why its tree is empty.
 constexpr std::wstring_view kNotesTroubleCaption = L"Velnor";
-std::atomic<bool> notesTroubleTold{false};
+std::atomic<int> notesTroubleBoxes{0};
 
 // The box's text on standard error, as a terminal program reports trouble.
 void ReportNotesTrouble(const std::wstring& text) {
@@ -127,11 +127,11 @@ void ReportNotesTrouble(const std::wstring& text) {
   std::string lines = "velnor_host: " + Utf8FromWide(text) + "\n";
   std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
-  notesTroubleTold = true;
+  ++notesTroubleBoxes;
 }
 }  // namespace
 
-bool NotesTroubleTold() { return notesTroubleTold; }
+int NotesTroubleBoxes() { return notesTroubleBoxes; }
 
 void PrintBox(const std::wstring& caption, const std::wstring& text, bool ownedByMainWindow) {
   if (caption == kNotesTroubleCaption) return ReportNotesTrouble(text);

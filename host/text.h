@@ -28,8 +28,9 @@ void PrintLine(const std::wstring& wide);
 // not printed with the others: its text goes to standard error.
 void PrintBox(const std::wstring& caption, const std::wstring& text, bool ownedByMainWindow);
 
-// True once the plugin has said that it cannot find or read its notes file.
-bool NotesTroubleTold();
+// How many times the plugin has said that it cannot find or read its notes
+// file.
+int NotesTroubleBoxes();
 
 // A FILETIME as "YYYY-MM-DD HH:MM:SS" in UTC; "?" when it is none.
 std::wstring DateTimeText(const FILETIME& time);
