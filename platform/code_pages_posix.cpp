@@ -36,19 +36,47 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 // conversion takes an idle one (or opens one) and gives it back when done.
 // Any number of threads convert at once, each through a descriptor of its
 // own, and there are never more descriptors than conversions that ran at
-// once.
+// once. One idle descriptor is taken and given back without the lock: one
+// thread converting at a time, the common case, never waits for it.
 struct TConverters {
   std::string to, from;  // iconv's names of the character sets
+  std::atomic<iconv_t> spare{kNoConverter};
   std::mutex lock;
-  std::vector<iconv_t> idle;
+  std::vector<iconv_t> idle;  // the other idle ones
 
   TConverters(std::string toSet, std::string fromSet) : to(std::move(toSet)), from(std::move(fromSet)) {}
   TConverters(const TConverters&) = delete;
   TConverters& operator=(const TConverters&) = delete;
   ~TConverters() {
+    if (spare != kNoConverter) ::iconv_close(spare);
     for (iconv_t converter : idle) ::iconv_close(converter);
   }
 };
+
+iconv_t TakeConverter(TConverters& converters) {
+  iconv_t taken = converters.spare.exchange(kNoConverter, std::memory_order_acq_rel);
+  if (taken != kNoConverter) return taken;
+  {
+    std::lock_guard lock(converters.lock);
+    if (!converters.idle.empty()) {
+      taken = converters.idle.back();
+      converters.idle.pop_back();
+      return taken;
+    }
+  }
+  return ::iconv_open(converters.to.c_str(), converters.from.c_str());
+}
+
+void GiveBackConverter(TConverters& converters, iconv_t converter) {
+  iconv_t none = kNoConverter;
+  if (converters.spare.compare_exchange_strong(none, converter, std::memory_order_acq_rel)) return;
+  try {
+    std::lock_guard lock(converters.lock);
+    converters.idle.push_back(converter);
+  } catch (...) {
+    ::iconv_close(converter);
+  }
+}
 
 // A descriptor taken from its converters for one conversion; kNoConverter
 // when iconv cannot open one.
@@ -56,27 +84,11 @@ struct TConverter {
   TConverters& converters;
   iconv_t descriptor;
 
-  explicit TConverter(TConverters& from) : converters(from), descriptor(kNoConverter) {
-    {
-      std::lock_guard lock(converters.lock);
-      if (!converters.idle.empty()) {
-        descriptor = converters.idle.back();
-        converters.idle.pop_back();
-        return;
-      }
-    }
-    descriptor = ::iconv_open(converters.to.c_str(), converters.from.c_str());
-  }
+  explicit TConverter(TConverters& from) : converters(from), descriptor(TakeConverter(from)) {}
   TConverter(const TConverter&) = delete;
   TConverter& operator=(const TConverter&) = delete;
   ~TConverter() {
-    if (descriptor == kNoConverter) return;
-    try {
-      std::lock_guard lock(converters.lock);
-      converters.idle.push_back(descriptor);
-    } catch (...) {
-      ::iconv_close(descriptor);
-    }
+    if (descriptor != kNoConverter) GiveBackConverter(converters, descriptor);
   }
 };
 
