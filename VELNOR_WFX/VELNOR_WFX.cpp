@@ -49,14 +49,17 @@ int KeepHostLink(int pluginNumber, TProgressOf THostLink::*kept, TProgressOf pro
 
 // Runs `body` on the plugin's state under its lock, the settings read first
 // when this is the first call that needs them; an exception becomes
-// `failure`, so that none reaches the host.
+// `failure`, so that none reaches the host. A call that found the notes file
+// changed leaves the open listings of older trees their folders alone.
 template <typename TResult, typename TBody>
 TResult Guarded(TResult failure, TBody body) {
   try {
     TPluginState& state = PluginState();
     std::lock_guard lock(state.lock);
     StartOnFirstUse(state);
-    return body(state);
+    TResult result = body(state);
+    KeepFoldersOfOlderTrees(state.listings, state.notes.model);
+    return result;
   } catch (...) {
     return failure;
   }
