@@ -27,11 +27,14 @@ INDENT = "  "  # Double Commander indents its XML by two spaces
 
 # The columns of the Velnor file system: title, content, width, alignment
 # (0 left, 1 right), in the form the Options dialog of Double Commander 1.0
-# stores them. Plugin fields are "[Plugin(FS).FIELD{}]".
+# stores them. Plugin fields are "[Plugin(FS).FIELD{}]". Created holds a
+# date with its time as the widest Latin-script locale writes it
+# ("12/28/2011 10:48:08 AM"), Name a title of 30-odd letters with its " (2)",
+# in Double Commander's bold panel font (tests/dc/run-dc.sh measures both).
 VELNOR_COLUMNS = [
-    ("Name", "[DC().GETFILENAMENOEXT{}]", 220, 0),
+    ("Name", "[DC().GETFILENAMENOEXT{}]", 350, 0),
     ("Ext", "[DC().GETFILEEXT{}]", 40, 0),
-    ("Created", "[Plugin(FS).Created{}]", 140, 1),
+    ("Created", "[Plugin(FS).Created{}]", 210, 1),
     ("URL", "[Plugin(FS).URL{}]", 240, 0),
     ("ID", "[Plugin(FS).ID{}]", 50, 1),
     ("Lines", "[Plugin(FS).Lines{}]", 50, 1),
