@@ -17,7 +17,11 @@
 # (path, size, bytes, modification time) with tests/dc/expected-tree.txt;
 # views a note with F3 and reads its text back from the viewer; and opens a
 # note with Enter, which Double Commander downloads to a temporary copy and
-# opens in its editor. Screenshots go to build/dc/, also when a step fails.
+# opens in its editor. Last, it picks the installed column set in "Velnor"
+# and reads the note's fields from the panel, and in "Velnor tree" measures
+# the Name and Created cells of the installed set and of the plugin's
+# suggested view against far wider ones. Dates are shown as en_US writes
+# them. Screenshots go to build/dc/, also when a step fails.
 #
 # Every step waits for something it can see: a window (xdotool search), the
 # plugin library in the process's memory map, the files that a copy writes,
