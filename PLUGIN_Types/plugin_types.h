@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host_types.h"
+#include "PLUGIN_Types/host_types.h"
 
 // The find record that describes one entry of a listed folder, for the ANSI
 // and for the Unicode entry points.

@@ -300,15 +300,8 @@ bool FaultHere(TFault step);
 // The separator of the paths that a host passes to the plugin.
 #ifdef _WIN32
 inline constexpr char kHostPathSeparator = '\\';
-
-// The date the host takes for "no date known" (a FILETIME's 64 bits).
-inline constexpr std::uint64_t kNoDateTicks = 0xFFFFFFFFFFFFFFFEull;
 #else
 inline constexpr char kHostPathSeparator = '/';
-
-// Hosts here show a FILETIME of 0 as no date; the marker of the Windows hosts
-// stops Double Commander 1.0 with a range-check error.
-inline constexpr std::uint64_t kNoDateTicks = 0;
 
 // A host's own message box: UTF-8 texts, Windows message box flags.
 using THostMessageBox = int (*)(char* text, char* caption, long flags);

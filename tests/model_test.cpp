@@ -288,7 +288,7 @@ TEST(Model, DamagedDateGivesNoDate) {
   FsFindClose(listing);
   std::uint64_t written = static_cast<std::uint64_t>(record.ftLastWriteTime.dwHighDateTime) << 32 |
                           record.ftLastWriteTime.dwLowDateTime;
-  EXPECT_EQ(written, platform::kNoDateTicks);
+  EXPECT_EQ(written, kNoDateTicks);
   EXPECT_EQ(record.nFileSizeLow, 4u);
 }
 
