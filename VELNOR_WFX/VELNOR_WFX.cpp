@@ -19,6 +19,7 @@
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_trouble.h"
 #include "PLUGIN_Main/properties.h"
+#include "VELNOR_WFX/host_window.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"

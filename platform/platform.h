@@ -221,6 +221,15 @@ bool UseAnsiCodePage(unsigned codePage);
 // system does not tell it.
 std::string ModulePath();
 
+// Hands the platform what the plugin releases when a host unloads the
+// library (the last function given counts; nullptr takes it back). Windows
+// runs it when the host lets go of the library, and not at the process's
+// end, when other threads may have stopped inside a call that holds what it
+// releases and the system takes everything back anyway. The Linux library
+// has no unload hook (it would run after the state's own destructors at
+// exit), and runs nothing.
+void ReleaseAtUnload(void (*release)());
+
 // --- Small whole files, named by UTF-8 paths of any length ---
 
 // The bytes of a regular file of at most `sizeLimit` bytes (a settings
