@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 
 struct TBenchFile {
   std::string path;

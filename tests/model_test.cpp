@@ -8,7 +8,7 @@
 #include <set>
 
 #include "PLUGIN_Main/notes_model.h"
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
