@@ -18,6 +18,7 @@
 #include "PLUGIN_Main/download.h"
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_trouble.h"
+#include "PLUGIN_Main/opening.h"
 #include "PLUGIN_Main/properties.h"
 #include "VELNOR_WFX/host_window.h"
 #include "VELNOR_WFX/plugin_state.h"
