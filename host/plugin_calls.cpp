@@ -129,28 +129,25 @@ TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remotePa
   std::wstring remote = ForPlugin(remotePath);
   alignas(8) unsigned char value[1024] = {};
   int result;
-  if (api.FsContentGetValueW) {
+  if (api.unicode) {
     std::basic_string<TWideChar> wideRemote = Copy(remote);
     result = api.FsContentGetValueW(wideRemote.data(), index, 0, value, sizeof value, 0);
-  } else if (api.FsContentGetValue) {
+  } else {
     std::string ansiRemote = AnsiFromWide(remote);
     result = api.FsContentGetValue(ansiRemote.data(), index, 0, value, sizeof value, 0);
-  } else {
-    return {-1, L""};
   }
   return {result, ValueText(result, value)};
 }
 
 std::vector<std::wstring> PluginDefaultView(const TPluginApi& api) {
   constexpr int kSize = 1024;
-  if (api.FsContentGetDefaultViewW) {
+  if (api.unicode) {
     TWideChar parts[4][kSize] = {};
     if (!api.FsContentGetDefaultViewW(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
     return {WideFromPlugin(parts[0]), WideFromPlugin(parts[1]), WideFromPlugin(parts[2]), WideFromPlugin(parts[3])};
   }
   char parts[4][kSize] = {};
-  if (!api.FsContentGetDefaultView || !api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize))
-    return {};
+  if (!api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
   return {WideFromAnsi(parts[0]), WideFromAnsi(parts[1]), WideFromAnsi(parts[2]), WideFromAnsi(parts[3])};
 }
 

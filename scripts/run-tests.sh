@@ -58,10 +58,10 @@ xvfb-run -a tests/e2e/run-e2e.sh
 record $? "end-to-end tests"
 
 # The exported names come from the one list of them; the Windows libraries
-# leave out those marked "linux".
+# leave out those marked "linux", the Linux one those marked "windows".
 step "static checks of the plugin DLLs"
 mapfile -t windows_exports < <(awk '/^[A-Za-z]/ && $2 != "linux" {print $1}' VELNOR_WFX/exports.list)
-mapfile -t linux_exports < <(awk '/^[A-Za-z]/ {print $1}' VELNOR_WFX/exports.list)
+mapfile -t linux_exports < <(awk '/^[A-Za-z]/ && $2 != "windows" {print $1}' VELNOR_WFX/exports.list)
 scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${windows_exports[@]}"
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${windows_exports[@]}"
