@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -109,15 +110,33 @@ std::vector<TFieldInfo> PluginFields(const TPluginApi& api) {
 
 namespace {
 
-// Field types and results of the host interface.
-constexpr int kNumeric32 = 1, kDateTime = 10, kText = 8, kWideText = 11;
+template <typename TValue>
+TValue ValueAt(const unsigned char* value) {
+  TValue read;
+  std::memcpy(&read, value, sizeof read);
+  return read;
+}
 
+std::wstring TwoDigits(unsigned number) { return (number < 10 ? L"0" : L"") + std::to_wstring(number); }
+
+// A value of each type of the host interface as text.
 std::wstring ValueText(int type, const unsigned char* value) {
   switch (type) {
-    case kNumeric32: return std::to_wstring(*reinterpret_cast<const std::int32_t*>(value));
-    case kDateTime: return DateTimeText(*reinterpret_cast<const FILETIME*>(value));
-    case kText: return WideFromAnsi(reinterpret_cast<const char*>(value));
-    case kWideText: return WideFromPlugin(reinterpret_cast<const TWideChar*>(value));
+    case kFieldTypeNumeric32: return std::to_wstring(ValueAt<std::int32_t>(value));
+    case kFieldTypeNumeric64: return std::to_wstring(ValueAt<std::int64_t>(value));
+    case kFieldTypeDate: {
+      auto date = ValueAt<TFieldDate>(value);
+      return std::to_wstring(date.year) + L"-" + TwoDigits(date.month) + L"-" + TwoDigits(date.day);
+    }
+    case kFieldTypeTime: {
+      auto time = ValueAt<TFieldTime>(value);
+      return TwoDigits(time.hour) + L":" + TwoDigits(time.minute) + L":" + TwoDigits(time.second);
+    }
+    case kFieldTypeBoolean: return ValueAt<std::int32_t>(value) != 0 ? L"true" : L"false";
+    case kFieldTypeText:
+    case kFieldTypeFullText: return WideFromAnsi(reinterpret_cast<const char*>(value));
+    case kFieldTypeDateTime: return DateTimeText(ValueAt<FILETIME>(value));
+    case kFieldTypeWideText: return WideFromPlugin(reinterpret_cast<const TWideChar*>(value));
   }
   return L"";
 }
