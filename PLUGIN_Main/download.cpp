@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "PLUGIN_Main/note_at_place.h"
+#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 #include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
 #include "tag_types/records.h"
+#include "tag_types/utf.h"
 
 namespace {
 
@@ -86,15 +88,26 @@ struct TNoteToWrite {
   TStoredText text;
 };
 
+// A note without a filled line is titled as it is shown ("Note 13"), without
+// the extension its file ends in.
+std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
+  std::u16string_view name = ShownName<char16_t>(model, note);
+  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
+    name.remove_suffix(model.noteExtension.size());
+  return EncodeUtf8(name);
+}
+
 // What a copied note starts with: nothing, or the front matter of its title
-// (as the note holds its first filled line), date and whole address, read
-// from its place as the text is.
-TStoredText HeaderOf(const TNoteAtPlace& place, TNoteHeader header) {
+// (as the note holds its first filled line, or as it is shown when it has
+// none), date and whole address, read from its place as the text is.
+TStoredText HeaderOf(const TNoteFound& found, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  return [&place](const TTextSink& write) {
-    const TEntryFields& fields = place.fields;
-    TStoredText address = fields.url.empty() ? TStoredText() : NoteAddressAt(place);
-    return WriteFrontMatter(TitleOf(fields.name), fields.created, address, write);
+  std::string_view title = TitleOf(found.place.fields.name);
+  std::string shown = title.empty() ? ShownTitle(*found.model, found.note) : std::string(title);
+  return [&found, shown](const TTextSink& write) {
+    const TEntryFields& fields = found.place.fields;
+    TStoredText address = fields.url.empty() ? TStoredText() : NoteAddressAt(found.place);
+    return WriteFrontMatter(shown, fields.created, address, write);
   };
 }
 
@@ -242,7 +255,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (target) {
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(found.place, source.settings.header), NoteTextAt(found.place)};
+    TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place)};
     result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

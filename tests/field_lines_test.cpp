@@ -70,7 +70,7 @@ std::uint64_t Ticks(const FILETIME& time) {
 }
 
 std::uint64_t TicksOf(std::uint32_t created) {
-  return created == 0 ? platform::kNoDateTicks : created * 10000000ull + 116444736000000000ull;
+  return created == 0 ? kNoDateTicks : created * 10000000ull + 116444736000000000ull;
 }
 
 // The one entry of the root as the ANSI listing shows it: name, size, date.
