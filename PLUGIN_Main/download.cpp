@@ -84,7 +84,7 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 // what the file starts with, and its stored text, read in pieces.
 struct TNoteToWrite {
   const TEntryFields& fields;
-  std::string header;  // UTF-8; the text after it is UTF-8 too
+  TStoredText header;  // UTF-8, in pieces; null for none. The text after it is UTF-8 too
   TStoredText text;
 };
 
@@ -98,13 +98,28 @@ std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
 }
 
 // What a copied note starts with: nothing, or the front matter of its title
-// (as the note holds its first filled line), date and address.
-std::string HeaderOf(const TNoteFound& found, TNoteHeader header) {
+// (as the note holds its first filled line, or as it is shown when it has
+// none), date and whole address, read from its place as the text is.
+TStoredText HeaderOf(const TNoteFound& found, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  const TEntryFields& fields = found.place.fields;
-  std::string_view title = TitleOf(fields.name);
+  std::string_view title = TitleOf(found.place.fields.name);
   std::string shown = title.empty() ? ShownTitle(*found.model, found.note) : std::string(title);
-  return FrontMatter(shown, fields.created, fields.url);
+  return [&found, shown](const TTextSink& write) {
+    const TEntryFields& fields = found.place.fields;
+    TStoredText address = fields.url.empty() ? TStoredText() : NoteAddressAt(found.place);
+    return WriteFrontMatter(shown, fields.created, address, write);
+  };
+}
+
+// The bytes the header takes; nothing when reading it failed.
+std::optional<std::uint64_t> HeaderBytes(const TNoteToWrite& note) {
+  std::uint64_t bytes = 0;
+  if (note.header && !note.header([&](std::string_view piece) {
+        bytes += piece.size();
+        return true;
+      }))
+    return std::nullopt;
+  return bytes;
 }
 
 // The file being written, and whether it replaces one.
@@ -169,8 +184,8 @@ struct TGatheredWrites {
 // the header, then the note's text in the planned form.
 bool WriteNoteFile(const TNoteToWrite& note, const TTextPlan& plan, const TStoredText& stored,
                    TGatheredWrites& writes) {
-  return writes.Take(note.header) &&
-         WriteNoteText(plan, stored, [&](std::string_view piece) { return writes.Take(piece); }) && writes.Flush();
+  auto take = [&](std::string_view piece) { return writes.Take(piece); };
+  return (!note.header || note.header(take)) && WriteNoteText(plan, stored, take) && writes.Flush();
 }
 
 // What stopped the writing of the file.
@@ -193,10 +208,12 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TFileResult opened = OpenLocalFile(target, copyFlags, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
-  TTextForms forms = note.header.empty() ? TTextForms::OfTheHost : TTextForms::Utf8Only;
+  TTextForms forms = note.header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
   std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored, forms);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
-  plan->bytes += note.header.size();
+  std::optional<std::uint64_t> headerBytes = HeaderBytes(note);
+  if (!headerBytes) return kFileReadError;
+  plan->bytes += *headerBytes;
   platform::TFileHandle file = local.out.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;

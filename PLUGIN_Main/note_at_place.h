@@ -29,18 +29,17 @@ struct TEntryBytes {
 };
 
 struct TNoteAtPlace {
-  TEntryFields fields;          // the name holds the start of the text, enough for its title
+  TEntryFields fields;  // the name holds the start of the text, enough for its title; and where text and address stand
   TEntryBytes bytes;
-  bool hasText = false;         // the entry has a NAME line
-  std::uint64_t textLine = 0;   // where its (last) NAME line starts in the file
-  std::uint64_t textStart = 0;  // the bytes of that line before the text: its key and "="
 };
 
 // Reads the note `note` of the model at its place in `file` and checks that
 // the place holds it: a note of its ID and title, in a folder whose place
-// holds that folder. Of each field line no more than its start is kept.
+// holds that folder. Field lines are read as the model read them, and of
+// each no more than its kind needs is kept.
 TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place);
 
-// The note's stored text, read from its place each time it is asked for;
-// `place` must outlive it.
+// The note's stored text and its whole address, read from its place each
+// time they are asked for; `place` must outlive them.
 TStoredText NoteTextAt(const TNoteAtPlace& place);
+TStoredText NoteAddressAt(const TNoteAtPlace& place);

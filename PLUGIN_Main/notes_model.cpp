@@ -7,24 +7,28 @@
 
 namespace {
 
-// What the model keeps of a field line: the title comes from the first
-// kTitleWindow bytes of a NAME, and an address longer than this is cut. The
-// rest of a long line, a note's text, is read past without being kept.
-constexpr std::size_t kModelLineLimit = kTitleWindow + 64;
-
 struct TBuilder {
   TTextFile& file;
   TNotesModel& model;
   std::vector<std::uint32_t> openFolders;  // the root, then every folder entered and not yet closed
-  std::string_view line;                   // the line in hand
+  std::string line;                        // the start of the line in hand: enough to tell its kind
   TEntryFields fields;                     // the fields of the entry being read
 };
 
 // Titles and addresses go into one store: no allocation for each of them.
+// The store may outgrow 4 GiB as the notes file may.
 TTextSpan Keep(std::string& texts, std::string_view text) {
-  TTextSpan span{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size())};
+  TTextSpan span{texts.size(), static_cast<std::uint32_t>(text.size())};
   texts.append(text);
   return span;
+}
+
+// Lines outside entries are kept only as far as their kind shows.
+bool ReadNextLine(TBuilder& builder) {
+  std::string_view line;
+  bool read = ReadLine(builder.file, line, kLineStartKept);
+  builder.line.assign(line);
+  return read;
 }
 
 // Reads the entry whose opening line is in hand into the folder that is open.
@@ -41,7 +45,7 @@ void ReadEntry(TBuilder& builder, bool folder) {
   entry.place = static_cast<std::uint32_t>(entries[parent].children.size() - 1);
   entry.offset = builder.file.lineOffset;
   TEntryFields& fields = builder.fields;
-  ReadEntryFields(builder.file, builder.line, fields, kModelLineLimit);
+  ReadEntryFields(builder.file, builder.line, fields);
   entry.id = fields.id;
   entry.created = fields.created;
   entry.title = Keep(builder.model.texts, TitleOf(fields.name));
@@ -73,9 +77,11 @@ bool BuildNotesModel(TTextFile& file, TNotesModel& model) {
   model.texts.clear();
   model.entries[kRootEntry].folder = true;
   TBuilder builder{file, model, {kRootEntry}, {}, {}};
-  if (!SkipToFirstEntry(file, builder.line)) return !file.failed;
+  std::string_view first;
+  if (!SkipToFirstEntry(file, first)) return !file.failed;
+  builder.line.assign(first);
   while (!AtEndOfFile(file)) {
-    if (FollowLine(builder) && (AtEndOfFile(file) || !ReadLine(file, builder.line))) break;
+    if (FollowLine(builder) && (AtEndOfFile(file) || !ReadNextLine(builder))) break;
   }
   return !file.failed;
 }

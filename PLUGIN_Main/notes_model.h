@@ -15,8 +15,8 @@
 
 // A piece of the model's text store.
 struct TTextSpan {
-  std::uint32_t offset = 0;
-  std::uint32_t length = 0;
+  std::uint64_t offset = 0;
+  std::uint32_t length = 0;  // a title or a kept address: a few KB at most
   bool operator==(const TTextSpan&) const = default;
 };
 

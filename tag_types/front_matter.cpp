@@ -58,16 +58,40 @@ void CivilDate(std::int64_t days, int& year, unsigned& month, unsigned& day) {
   year = static_cast<int>(yearOfEra + era * 400) + (month <= 2 ? 1 : 0);
 }
 
-}  // namespace
-
-std::string YamlQuoted(std::string_view storedText) {
-  std::string quoted = "\"";
-  for (char32_t character : CodePointsOf(storedText)) {
+// Whole characters, escaped.
+std::string QuotedCharacters(std::string_view whole) {
+  std::string quoted;
+  for (char32_t character : CodePointsOf(whole)) {
     if (std::string_view escape = ShortEscape(character); !escape.empty()) quoted += escape;
     else if (NeedsNumericEscape(character)) quoted += NumericEscape(character);
     else AppendUtf8(quoted, character);
   }
-  return quoted + "\"";
+  return quoted;
+}
+
+}  // namespace
+
+// A sequence that a piece's end cuts short waits for the next piece: what
+// is escaped is what the whole text would give.
+bool WriteYamlQuoted(const TStoredText& storedText, const TTextSink& write) {
+  std::string carried, joined;
+  auto take = [&](std::string_view piece) {
+    if (!carried.empty()) piece = joined.assign(carried).append(piece);
+    std::size_t end = UnfinishedSequenceStart(piece);
+    bool written = end == 0 || write(QuotedCharacters(piece.substr(0, end)));
+    carried.assign(piece.substr(end));
+    return written;
+  };
+  return write("\"") && storedText(take) && (carried.empty() || write(QuotedCharacters(carried))) && write("\"");
+}
+
+std::string YamlQuoted(std::string_view storedText) {
+  std::string quoted;
+  WriteYamlQuoted(StoredTextIn(storedText), [&](std::string_view piece) {
+    quoted.append(piece);
+    return true;
+  });
+  return quoted;
 }
 
 std::string IsoUtcTime(std::uint32_t unixSeconds) {
@@ -81,13 +105,24 @@ std::string IsoUtcTime(std::uint32_t unixSeconds) {
   return text;
 }
 
-std::string FrontMatter(std::string_view title, std::uint32_t created, std::string_view url) {
-  std::string block = std::string(kFence) + std::string(kLineBreak);
+bool WriteFrontMatter(std::string_view title, std::uint32_t created, const TStoredText& url, const TTextSink& write) {
   auto line = [&](std::string_view key, const std::string& value) {
-    block.append(key).append(": ").append(value).append(kLineBreak);
+    return write(std::string(key) + ": " + value + std::string(kLineBreak));
   };
-  line("title", YamlQuoted(title));
-  if (created != 0) line("created", IsoUtcTime(created));
-  if (!url.empty()) line("source", YamlQuoted(url));
-  return block.append(kFence).append(kLineBreak).append(kLineBreak);
+  auto quotedLine = [&](std::string_view key, const TStoredText& text) {
+    return write(std::string(key) + ": ") && WriteYamlQuoted(text, write) && write(kLineBreak);
+  };
+  std::string fence = std::string(kFence) + std::string(kLineBreak);
+  return write(fence) && quotedLine("title", StoredTextIn(title)) &&
+         (created == 0 || line("created", IsoUtcTime(created))) && (!url || quotedLine("source", url)) &&
+         write(fence + std::string(kLineBreak));
+}
+
+std::string FrontMatter(std::string_view title, std::uint32_t created, std::string_view url) {
+  std::string block;
+  WriteFrontMatter(title, created, url.empty() ? TStoredText() : StoredTextIn(url), [&](std::string_view piece) {
+    block.append(piece);
+    return true;
+  });
+  return block;
 }

@@ -14,7 +14,10 @@
 #include "platform/platform.h"
 
 // The first line of stored text that holds anything but spaces and tabs,
-// without its leading spaces and tabs; empty when no line does.
+// without its leading spaces and tabs; empty when no line does. Lines end at
+// U+0002 pairs, taken left to right, as in a copy: a lone U+0002 ends no
+// line (the notes file writes every line break as a pair, so a lone one is
+// a character of the text, "_" in a name as every control character).
 std::string_view FirstFilledLine(std::string_view stored);
 
 // What an entry is named by: the first filled line of its NAME from its first

@@ -2,19 +2,21 @@
 // brings a freshly opened file onto its first entry.
 #include "tag_types/notes_format.h"
 
-#include <utility>
 
-// The keys, tested in this order: the first key that the text after the
-// line's first character starts with decides. No key starts another.
+// The key that the text after the line's first character starts with
+// decides. No key starts another, and each starts with a letter of its
+// own: that letter names the one key to test.
 TTagKind ClassifyFieldLine(std::string_view line) {
-  constexpr std::pair<std::string_view, TTagKind> kKeys[] = {
-      {"ID", tgId}, {"NAME", tgName}, {"CREATED", tgCreated}, {"URL", tgUrl}};
   if (line.size() < 2) return tgUnknown;
   std::string_view text = line.substr(1);
-  for (const auto& [key, kind] : kKeys) {
-    if (text.starts_with(key)) return kind;
+  auto kindIf = [&](std::string_view key, TTagKind kind) { return text.starts_with(key) ? kind : tgUnknown; };
+  switch (text.front()) {
+    case 'I': return kindIf("ID", tgId);
+    case 'N': return kindIf("NAME", tgName);
+    case 'C': return kindIf("CREATED", tgCreated);
+    case 'U': return kindIf("URL", tgUrl);
+    default: return tgUnknown;
   }
-  return tgUnknown;
 }
 
 std::string_view FieldValue(std::string_view line) {
@@ -28,14 +30,14 @@ bool EndsFieldBlock(std::string_view line) { return line.empty() || IsEntryLine(
 
 bool SkipToFirstEntry(TTextFile& file, std::string_view& line) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (!ReadLine(file, line)) return false;
+  if (!ReadLine(file, line, kLineStartKept)) return false;
   if (line.starts_with(kByteOrderMark)) {
     line.remove_prefix(kByteOrderMark.size());
     file.lineOffset += kByteOrderMark.size();
   }
   // Blank lines and separator entries count as header.
   while (!IsEntryLine(line) || line == kSeparatorLine) {
-    if (AtEndOfFile(file) || !ReadLine(file, line)) return false;
+    if (AtEndOfFile(file) || !ReadLine(file, line, kLineStartKept)) return false;
   }
   return !AtEndOfFile(file);
 }

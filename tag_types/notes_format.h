@@ -2,6 +2,7 @@
 // brings a freshly opened file onto its first entry.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ inline constexpr std::string_view kNoteLine = "#NOTE";
 inline constexpr std::string_view kSeparatorLine = "#SEPERATOR";  // the file's own spelling
 inline constexpr std::string_view kFolderEndLine = "-";
 inline constexpr char kEntryMark = '#';
+
+// What tells a line's kind: the bytes of its start that readers outside a
+// field's value keep. More than any line the format names, a byte-order mark
+// before it included, so that a line cut to it equals one of them only when
+// it is one, and more than a key and its first character.
+inline constexpr std::size_t kLineStartKept = 16;
 
 // Kind of a field line's key: the keys the plugin reads, and any other.
 enum TTagKind { tgUnknown, tgId, tgName, tgCreated, tgUrl };
@@ -32,7 +39,8 @@ bool IsEntryLine(std::string_view line);
 bool EndsFieldBlock(std::string_view line);
 
 // Reads past the header (and any separator entries before the first folder or
-// note) until `line` holds the first entry line. A UTF-8 byte-order mark at
-// the very start of the file is not part of its first line. False when end
-// of file comes first, or a read fails.
+// note) until `line` holds the first entry line, of each line no more than
+// kLineStartKept bytes. A UTF-8 byte-order mark at the very start of the file
+// is not part of its first line. False when end of file comes first, or a
+// read fails.
 bool SkipToFirstEntry(TTextFile& file, std::string_view& line);

@@ -64,15 +64,18 @@ const char* FindLineStop(const char* begin, const char* end) {
   return lineFeed ? lineFeed : end;
 }
 
-// Hands the pieces of [begin, end) between its CRs to `take`, none empty;
-// false when `take` returns false.
+// Hands the pieces of [begin, end) between its CRs to `take`, none empty
+// and none longer than `step`: CRs are looked for no further than a step
+// past the piece that `take` returns false for. False when it does.
 template <typename TTake>
-bool ForEachPieceWithoutCarriageReturns(const char* begin, const char* end, TTake take) {
+bool ForEachPieceWithoutCarriageReturns(const char* begin, const char* end, TTake take,
+                                        std::size_t step = std::string_view::npos) {
   while (begin < end) {
-    auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, end - begin));
-    const char* pieceEnd = carriageReturn ? carriageReturn : end;
+    const char* scanEnd = begin + std::min(static_cast<std::size_t>(end - begin), step);
+    auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, scanEnd - begin));
+    const char* pieceEnd = carriageReturn ? carriageReturn : scanEnd;
     if (pieceEnd > begin && !take(std::string_view(begin, static_cast<std::size_t>(pieceEnd - begin)))) return false;
-    begin = carriageReturn ? carriageReturn + 1 : end;
+    begin = carriageReturn ? carriageReturn + 1 : scanEnd;
   }
   return true;
 }
@@ -83,20 +86,47 @@ void ConsumeLine(TTextFile& file, const char* stop) {
   if (file.next < file.filled) ++file.next;
 }
 
-// The line in place, when it stands whole in the block and its kept part
-// (its first `limit` bytes) holds no CR but the one of a CR LF.
-bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit) {
-  const char* begin = file.block.data() + file.next;
+// The line that stands whole in the block from the next unread byte:
+// [begin, stop) up to its LF, and its length without the CR of a CR LF.
+// False when the block ends before the line does.
+struct TLineInBlock {
+  const char* begin = nullptr;
+  const char* stop = nullptr;
+  std::size_t length = 0;
+};
+
+bool WholeLineInBlock(const TTextFile& file, TLineInBlock& line) {
   const char* end = file.block.data() + file.filled;
-  const char* stop = FindLineStop(begin, end);
-  if (stop == end && !file.exhausted) return false;
-  std::size_t length = static_cast<std::size_t>(stop - begin);
-  if (length <= limit && stop < end && length > 0 && stop[-1] == kCarriageReturn) --length;
-  length = std::min(length, limit);
-  if (std::memchr(begin, kCarriageReturn, length) != nullptr) return false;
-  line = std::string_view(begin, length);
-  ConsumeLine(file, stop);
+  line.begin = file.block.data() + file.next;
+  line.stop = FindLineStop(line.begin, end);
+  if (line.stop == end && !file.exhausted) return false;
+  line.length = static_cast<std::size_t>(line.stop - line.begin);
+  if (line.stop < end && line.length > 0 && line.stop[-1] == kCarriageReturn) --line.length;
   return true;
+}
+
+// The first `length` bytes of the line in place, when they hold no CR; the
+// whole line is read past.
+bool TakeStartInPlace(TTextFile& file, const TLineInBlock& whole, std::size_t length, std::string_view& line) {
+  if (std::memchr(whole.begin, kCarriageReturn, length) != nullptr) return false;
+  line = std::string_view(whole.begin, length);
+  ConsumeLine(file, whole.stop);
+  return true;
+}
+
+// The line in place, when it stands whole in the block and its kept part
+// (its first `limit` bytes) holds no CR.
+bool TakeLineInPlace(TTextFile& file, std::string_view& line, std::size_t limit) {
+  TLineInBlock whole;
+  return WholeLineInBlock(file, whole) && TakeStartInPlace(file, whole, std::min(whole.length, limit), line);
+}
+
+// The line in place, when it stands whole in the block, is no longer than
+// `longest` and holds no CR: what pieces of it without CRs would hold, in
+// one.
+bool TakeShortLineInPlace(TTextFile& file, std::string_view& line, std::size_t longest) {
+  TLineInBlock whole;
+  return WholeLineInBlock(file, whole) && whole.length <= longest && TakeStartInPlace(file, whole, whole.length, line);
 }
 
 // Steps over the line from the next unread byte through as many blocks as
@@ -115,17 +145,26 @@ bool WalkLine(TTextFile& file, TVisit visit) {
   return true;
 }
 
+// Steps over the line, handing `take` its pieces without CRs for as long as
+// it returns true; the rest of the line is read past, its CRs not looked for.
+template <typename TTake>
+void WalkLineAsFarAsWanted(TTextFile& file, TTake take) {
+  constexpr std::size_t kScanStep = 4096;
+  bool wanted = true;
+  WalkLine(file, [&](const char* begin, const char* stop) {
+    if (wanted) wanted = ForEachPieceWithoutCarriageReturns(begin, stop, take, kScanStep);
+    return true;
+  });
+}
+
 // The line put together from as many blocks as it spans, every CR left out;
-// of a line longer than `limit`, the rest is read past without being kept.
+// of a line longer than `limit` (without its CRs), the rest is read past
+// without being kept. What is kept is the same wherever blocks end.
 bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
   file.assembled.clear();
-  WalkLine(file, [&](const char* begin, const char* stop) {
-    std::size_t room = limit - std::min(limit, file.assembled.size());
-    const char* kept = begin + std::min(static_cast<std::size_t>(stop - begin), room);
-    return ForEachPieceWithoutCarriageReturns(begin, kept, [&](std::string_view piece) {
-      file.assembled.append(piece);
-      return true;
-    });
+  WalkLineAsFarAsWanted(file, [&](std::string_view piece) {
+    file.assembled.append(piece.substr(0, limit - file.assembled.size()));
+    return file.assembled.size() < limit;
   });
   if (file.failed) file.assembled.clear();
   line = file.assembled;
@@ -194,6 +233,21 @@ bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view
   });
   if (!taken) return false;
   FillBlock(file);  // as ReadLine does: what is left is known without reading
+  return !file.failed;
+}
+
+// Most lines stand whole in the block and are short: they go to `take` in
+// one piece, looked at for CRs whole. Others are walked piece by piece.
+bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string_view piece)>& take) {
+  constexpr std::size_t kShortLine = 16 * 1024;
+  file.lineOffset = TextPosition(file);
+  std::string_view line;
+  if (FillBlock(file) && TakeShortLineInPlace(file, line, kShortLine)) {
+    if (!line.empty()) take(line);
+  } else {
+    WalkLineAsFarAsWanted(file, take);
+  }
+  FillBlock(file);  // into the other buffer, as ReadLine does
   return !file.failed;
 }
 

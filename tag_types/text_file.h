@@ -5,9 +5,10 @@
 // 0x1A ends the line and the text (nothing behind it is ever read); there is
 // no length limit; reading at the end yields an empty line.
 //
-// A line handed out in place points into a block. Only ReadLine reads a new
-// block, and it reads it into the other of two, so that the line it hands
-// out stays whole until the next ReadLine, whatever is asked in between.
+// A line handed out in place points into a block. Only the ReadLine
+// functions read a new block, into the other of two, so that the line
+// handed out stays whole until the next of them, whatever is asked in
+// between.
 #pragma once
 
 #include <cstddef>
@@ -59,9 +60,11 @@ void CloseTextFile(TTextFile& file);
 
 // Reads the next line. The view stays valid until the next ReadLine, and
 // only ReadLine reads the file; of a line longer than `limit`, it holds the
-// first `limit` bytes. False only when a read fails (the line is then
-// empty); at the end the line is empty and the result true. A read that fails
-// after the line was taken whole shows as the end of the file, and `failed`.
+// first `limit` bytes, its CRs left out before it is cut, so that a reader
+// that keeps no more than that holds no more whatever the line. False only
+// when a read fails (the line is then empty); at the end the line is empty
+// and the result true. A read that fails after the line was taken whole
+// shows as the end of the file, and `failed`.
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit = std::string_view::npos);
 bool ReadLine(TTextFile& file, std::string& line);
 
@@ -71,6 +74,12 @@ bool ReadLine(TTextFile& file, std::string& line);
 // on only after the call returns. False when a read fails or `take` returns
 // false, which stops the reading within the line.
 bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view piece)>& take);
+
+// Reads the next line, handing `take` its pieces as ReadLineInPieces does
+// for as long as `take` asks for more (returns true); the rest of the line
+// is read past without being looked at, in constant memory however long it
+// is. False only when a read fails.
+bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string_view piece)>& take);
 
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "VELNOR_WFX/plugin_state.h"
+#include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
@@ -82,6 +83,25 @@ TEST(FrontMatter, LongNoteAfterTheBlock) {
   TTempFile existing("old");
   EXPECT_EQ(GetFileW("\\Long.md", existing.path, kCopyOverwrite), kFileOk);
   EXPECT_EQ(ReadWholeFile(existing.path), expected);
+}
+
+// An address of any length reads back whole: a data: URL of 100 KB, and one
+// whose characters, ill-formed bytes among them, stand across every seam of
+// the reader's blocks and pieces.
+TEST(FrontMatter, LongAddressesAreWrittenWhole) {
+  std::string mixed;
+  while (mixed.size() < 200 * 1024) mixed += "a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\xFF\xE2\x82\"";
+  const std::string addresses[] = {"data:text/plain;base64," + std::string(100 * 1024, 'Q'), "http://x/" + mixed};
+  for (const std::string& url : addresses) {
+    TFrontMatterNotes notes(NotesFile("#NOTE\n\tID=3\n\tNAME=Long address\n\tURL=" + url + "\n\n"));
+    const std::string expected = "---\r\ntitle: \"Long address\"\r\nsource: " + YamlQuoted(url) +
+                                 "\r\n---\r\n\r\nLong address\r\n";
+    for (std::size_t blockSize : {1, 7, 4096, 0}) {
+      SetTextBlockSize(blockSize);
+      EXPECT_EQ(Download("\\Long address.md", true), expected) << url.size() << " in blocks of " << blockSize;
+    }
+    SetTextBlockSize(0);
+  }
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ TEST(Names, FirstFilledLineAndLineCount) {
       {"\t \x02\x02\t\t real one ", "real one ", 2},  // nor one of tabs; leading blanks go, trailing stay
       {"  Title\x02\x02  body", "Title", 2},
       {"\x02\x02\x02\x02", "", 3},          // line breaks only
-      {"a\x02" "b", "a", 1},                // a lone U+0002 is no line break...
+      {"a\x02" "b", "a\x02" "b", 1},        // a lone U+0002 is no line break...
       {"a\x02\x02\x02" "b", "a", 2},        // ...nor is the third of three
+      {" \x02\x02\x02" "b", "\x02" "b", 2},  // which starts the second line
+      {"a\x02", "a\x02", 1},
       {"", "", 0},
       {"   ", "", 1},
   };
@@ -220,6 +222,8 @@ TEST(Names, TitleOfAVeryLongLine) {
       {std::string(1023, 'a') + "\xE2\x82\xAC", std::string(1023, 'a')},         // € would end past it
       {std::string(1021, 'a') + "\xF0\x9F\x98\x80" "b", std::string(1021, 'a')},  // so would 😀
       {"  " + std::string(1200, 'a'), std::string(1024, 'a')},                   // from the first visible character
+      {std::string(kTitleWindow - 1, ' ') + "\x02\x02Title", ""},  // a line break cut by the window is none
+      {std::string(kTitleWindow - 3, ' ') + "\x02\x02x\x02\x02", "x"},
   };
   for (const auto& [stored, title] : cases) EXPECT_EQ(TitleOf(stored), title) << stored.size();
 }

@@ -3,6 +3,9 @@
 #include "tag_types/records.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
+
+#include "tag_types/names.h"
 
 #include "tests/test_files.h"
 
@@ -73,14 +76,14 @@ TEST(Records, StoresTheFieldsItReadsAndTellsTheirKinds) {
 // Opens `bytes`, moves onto the first entry and reads its fields into
 // `fields`; `currentLine` is the line left in hand.
 bool ReadFirstEntry(std::string_view bytes, TEntryFields& fields, std::string& currentLine,
-                    std::size_t lineLimit = std::string_view::npos) {
+                    std::size_t blockSize = 0) {
   std::string_view line;
   TTempFile temp(bytes);
   TTextFile file;
-  EXPECT_TRUE(OpenTextFile(file, temp.path));
+  EXPECT_TRUE(OpenTextFile(file, temp.path, blockSize));
   EXPECT_TRUE(SkipToFirstEntry(file, line));
-  bool ok = ReadEntryFields(file, line, fields, lineLimit);
   currentLine = line;
+  bool ok = ReadEntryFields(file, currentLine, fields);
   CloseTextFile(file);
   return ok;
 }
@@ -88,9 +91,10 @@ bool ReadFirstEntry(std::string_view bytes, TEntryFields& fields, std::string& c
 TEST(Records, ReadsTheEntriesOfTheExampleFile) {
   TTempFile temp(kExampleNotes);
   TTextFile file;
-  std::string_view currentLine;
+  std::string_view first;
   ASSERT_TRUE(OpenTextFile(file, temp.path));
-  ASSERT_TRUE(SkipToFirstEntry(file, currentLine));
+  ASSERT_TRUE(SkipToFirstEntry(file, first));
+  std::string currentLine(first);
   TEntryFields fields;
   ASSERT_TRUE(ReadEntryFields(file, currentLine, fields));
   EXPECT_EQ(currentLine, "");
@@ -134,15 +138,58 @@ TEST(Records, EntryAtEndOfFileReadsToTheEnd) {
   EXPECT_EQ(currentLine, "");
 }
 
-// A line longer than the limit keeps its first bytes, and the line after it
-// is read whole.
-TEST(Records, LongLinesAreCutToTheLimit) {
-  std::string currentLine;
-  TEntryFields fields;
-  std::string bytes = "#NOTE\n\tNAME=" + std::string(100, 'n') + "\n\tURL=http://x\n\n";
-  ASSERT_TRUE(ReadFirstEntry(bytes, fields, currentLine, 20));
-  EXPECT_EQ(fields.name, std::string(14, 'n'));  // "\tNAME=" and 14 bytes of the text
-  EXPECT_EQ(fields.url, "http://x");
+// Of a long text the start a title is made from is kept, of a long address
+// its start cut between characters, and the line after each is read whole;
+// the places of both tell where to read them whole. Blocks of a few bytes
+// and of one hold the same.
+TEST(Records, LongValuesKeepTheirStarts) {
+  const std::string text = std::string(kTitleWindow, 'n') + "more";
+  const std::string url = "http://x/" + std::string(kAddressWindow - 10, 'u') + "\xE2\x82\xAC" + "rest";
+  const std::string bytes = "#NOTE\n\tNAME=" + text + "\n\tURL=" + url + "\n\tID=4\n\n";
+  for (std::size_t blockSize : {1, 3, 7, 4096, 0}) {
+    std::string currentLine;
+    TEntryFields fields;
+    ASSERT_TRUE(ReadFirstEntry(bytes, fields, currentLine, blockSize));
+    EXPECT_EQ(fields.name, text.substr(0, kTitleWindow)) << blockSize;
+    EXPECT_EQ(fields.url, url.substr(0, kAddressWindow - 1)) << blockSize;  // before the cut "€"
+    EXPECT_EQ(fields.id, 4) << blockSize;
+    EXPECT_TRUE(fields.text.present && fields.address.present) << blockSize;
+    EXPECT_EQ(fields.text.line, 6u) << blockSize;
+    EXPECT_EQ(fields.text.skip, 6u) << blockSize;  // a tab, NAME and "="
+    EXPECT_EQ(fields.address.line, 6u + 6 + text.size() + 1) << blockSize;
+    EXPECT_EQ(fields.address.skip, 5u) << blockSize;
+  }
+}
+
+// Whatever a line holds besides its value, one reading of it stores what
+// the whole line would: padding before and after numbers of any length,
+// CRs anywhere (they are left out first), a key far from its "=", a value
+// of the whole line where there is no "=".
+TEST(Records, LinesOfAnyLengthStoreWhatTheWholeLineSays) {
+  const std::string padding(5000, ' '), crs(5000, '\r'), zeros(5000, '0');
+  const std::tuple<std::string, std::int32_t, std::uint32_t, std::string> cases[] = {
+      {"#NOTE\n\tID=" + padding + "42" + padding + "\n\n", 42, 0, ""},
+      {"#NOTE\n\tID=" + zeros + "42\n\n", 42, 0, ""},
+      {"#NOTE\n\tID=" + crs + "4" + crs + "2\n\n", 42, 0, ""},
+      {"#NOTE\n\tID=4" + padding + "2\n\n", 0, 0, ""},
+      {"#NOTE\n\tID=" + std::string(30, '9') + "\n\n", 0, 0, ""},
+      {"#NOTE\n\tCREATED=" + padding + "-1\n\n", 0, 0xFFFFFFFFu, ""},
+      {"#NOTE\n\tCREATED=" + padding + "x\n\n", 0, 0, ""},
+      {"#NOTE\n\tID\n\n", 0, 0, ""},
+      {"#NOTE\n\tNA\rME" + std::string(5000, 'k') + "=v" + crs + "alue\n\n", 0, 0, "value"},
+      {"#NOTE\n\tNAME" + std::string(5000, 'k') + "\n\n", 0, 0, "\tNAME" + std::string(kTitleWindow - 5, 'k')},
+      {"#NOTE\n\tNAME=\n\n", 0, 0, ""},
+  };
+  for (const auto& [bytes, id, created, name] : cases) {
+    for (std::size_t blockSize : {1, 7, 4096}) {
+      std::string currentLine;
+      TEntryFields fields;
+      ASSERT_TRUE(ReadFirstEntry(bytes, fields, currentLine, blockSize));
+      EXPECT_EQ(fields.id, id) << bytes.substr(0, 40) << " in blocks of " << blockSize;
+      EXPECT_EQ(fields.created, created) << bytes.substr(0, 40) << " in blocks of " << blockSize;
+      EXPECT_EQ(fields.name, name) << bytes.substr(0, 40) << " in blocks of " << blockSize;
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ CASES = [
     ("line sep \u2028 next \u0085 bom \ufeff", "line sep \u2028 next \u0085 bom \ufeff", "", 1302000014),
     ("Заметка 会議", "Заметка 会議\x02\x02текст", "https://пример.рф/путь?a=1&b=2", 1302000015),
     ("no date, no address", "no date, no address", "", 0),
+    # Addresses far longer than the columns show, read back whole.
+    ("data address", "data address", "data:text/plain;base64," + "QUJD" * 25000, 1302000016),
+    ("long address", "long address", "https://example.org/" + "\u0436\u20ac\U0001F600\"\\ " * 20000, 1302000017),
 ]
 # Bytes that are no UTF-8 read as U+FFFD.
 ILL_FORMED = (b"bad \xff byte", "bad \ufffd byte")
@@ -96,6 +99,15 @@ def only_file(folder):
     return os.path.join(folder, names[0])
 
 
+def shown(fields):
+    """The fields as a failure shows them: a long value by its length and
+    its ends."""
+    def value(text):
+        text = repr(text)
+        return text if len(text) <= 200 else "%s...%s (%d characters)" % (text[:80], text[-80:], len(text))
+    return "{" + ", ".join("%s: %s" % (key, value(fields[key])) for key in sorted(fields)) + "}"
+
+
 def main():
     build = sys.argv[1]
     failures = []
@@ -130,7 +142,7 @@ def main():
                 if isinstance(got.get("created"), datetime.datetime) and got["created"].tzinfo is None:
                     got["created"] = got["created"].replace(tzinfo=datetime.timezone.utc)
                 if got != want:
-                    problems.append("read back %r, not %r" % (got, want))
+                    problems.append("read back %s, not %s" % (shown(got), shown(want)))
                 if data[block_end + 9:] != plain_bytes:
                     problems.append("the text after the block is not the plain copy's")
             if problems:
