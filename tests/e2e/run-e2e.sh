@@ -377,4 +377,14 @@ for codepage in 1251 932; do
   cmp -s "$work/sample-listing-unicode-1252.txt" "$work/sample-listing-unicode-$codepage.txt" ||
     { echo "e2e: the Unicode listing of the sample differs in code page $codepage"; failures=$((failures + 1)); }
 done
+
+# The checksums of every file a run copied, sorted, without their names.
+copied_sums() { awk '/^\$ sha256sum of /{f=1; next} /^\$/{f=0} f{print $1}' "$1" | sort; }
+
+# The ANSI set names notes in its code page, but copies them as the Unicode
+# set does: the same files, under other names.
+for codepage in 1252 1251 932; do
+  cmp -s <(copied_sums "$work/transcript-$codepage-unicode.txt") <(copied_sums "$work/transcript-$codepage-ansi.txt") ||
+    { echo "e2e: code page $codepage: the ANSI set copies other files than the Unicode set"; failures=$((failures + 1)); }
+done
 exit $((failures > 0))
