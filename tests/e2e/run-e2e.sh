@@ -77,15 +77,27 @@ host() {
     echo "$host_answer" >"$input"
   fi
   if [ "$runner" = native ]; then
-    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@" <"$input")
-    code=$?
+    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@" <"$input") 2>&1 |
+      without_work_path
+    code=${PIPESTATUS[0]}
   else
     (cd "$work" && wine_input=$input wine_run "$work/host-output.txt" \
       "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
     code=$?
-    cat "$work/host-output.txt"
+    without_work_path <"$work/host-output.txt"
   fi
   [ $code -eq 0 ] || echo "(exit $code)"
+}
+
+# The run's folder, where the plugin names it (the path it tried for the
+# notes file), as WORK: transcripts do not depend on where the tree is.
+without_work_path() {
+  work_path=$work windows_work_path=$(windows_path "$work") awk '
+    function replace(line, from,   at) {
+      while ((at = index(line, from)) > 0) line = substr(line, 1, at - 1) "WORK" substr(line, at + length(from))
+      return line
+    }
+    { print replace(replace($0, ENVIRON["windows_work_path"]), ENVIRON["work_path"]) }'
 }
 
 # Checksums of every file below a local folder, by relative path.
@@ -223,7 +235,7 @@ usual_place_settings() {
   host_env="APPDATA=$(windows_path "$appdata")"
   rm -f "$work/plugin/VELNOR_WFX.ini"
   notes=
-  echo "# no settings file, and no notes file at the usual places"
+  echo "# no settings file, and no notes file at the usual places: the plugin says where it looked"
   host ls '\'
   notes=$opera/profile/notes.adr
   cp tests/e2e/fixtures/edge.adr "$notes"
@@ -244,7 +256,7 @@ usual_place_settings() {
   host ls '\'
   printf '[main]\r\nnotes=missing.adr\r\n' >"$work/plugin/VELNOR_WFX.ini"
   notes=
-  echo "# a settings file naming a missing file: the tree is empty"
+  echo "# a settings file naming a missing file: the plugin says so"
   host ls '\'
   host_env=
 }
