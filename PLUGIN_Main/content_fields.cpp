@@ -30,10 +30,11 @@ int WriteFixed(const TValue& field, int type, void* value, int size) {
 }
 
 // Text cut between characters to what the buffer holds with its final zero.
+// A size of 0 or less holds nothing.
 template <typename TChar>
 int WriteText(const std::basic_string<TChar>& text, void* value, int size) {
+  if (value == nullptr || size < static_cast<int>(sizeof(TChar))) return kFieldFileError;
   auto capacity = static_cast<std::size_t>(size) / sizeof(TChar);
-  if (value == nullptr || capacity == 0) return kFieldFileError;
   std::size_t end = 0;
   for (std::size_t next; end < text.size() && (next = end + THostForm<TChar>::CharacterAt(text, end)) < capacity;)
     end = next;

@@ -25,7 +25,8 @@ std::optional<TFieldInfo> ContentFieldInfo(int index);
 // buffer of `size` bytes, and returns the type written (text as ANSI, or
 // UTF-16 through the Unicode entry points, zero-terminated and cut to fit);
 // kFieldEmpty for a field the entry lacks, kFieldNoSuchField for an unknown
-// index, kFieldFileError for an unknown name or a buffer too small.
+// index, kFieldFileError for an unknown name or a buffer too small (a size
+// of 0 or less holds nothing).
 template <typename TChar>
 int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size);
 

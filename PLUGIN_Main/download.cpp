@@ -201,7 +201,6 @@ TFileResult WritingFailure(const TProgressCount& progress, const TGatheredWrites
 // moved. A new file needs neither: a failure leaves nothing to lose, and the
 // writes and the close report it. The text read twice must be of one
 // length, or the notes file changed in between.
-template <typename TChar>
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
   TLocalWrite local;
@@ -209,7 +208,7 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
   TTextForms forms = note.header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
-  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored, forms);
+  std::optional<TTextPlan> plan = PlanNoteText(stored, forms);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
   std::optional<std::uint64_t> headerBytes = HeaderBytes(note);
   if (!headerBytes) return kFileReadError;
@@ -256,7 +255,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
     TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place)};
-    result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
+    result = Report(progress, 0) ? WriteLocalFile(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));
   return result;

@@ -57,11 +57,11 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
   return folder;
 }
 
-// What a download through the ANSI entry points writes for the entry at its place.
+// What a download through either set of entry points writes for the entry at its place.
 bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t entry, std::string& body) {
   TNoteAtPlace place;
   return ReadNoteFieldsAt(notes, model, entry, place) == TPlace::Holds &&
-         WriteNoteText<char>(NoteTextAt(place), [&](std::string_view piece) {
+         WriteNoteText(NoteTextAt(place), [&](std::string_view piece) {
            body += piece;
            return true;
          });

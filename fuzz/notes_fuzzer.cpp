@@ -354,18 +354,19 @@ std::pair<int, std::string> Download(const TText& remote) {
 }
 
 // Every field of a listed note answers with a value or "empty", into a
-// buffer just large enough or too small alike.
+// buffer just large enough or too small alike; a size of 0 or less holds
+// nothing.
 template <typename TText>
 void CheckFields(const TText& remote) {
   alignas(8) unsigned char value[16];
   for (int field = 0; field < DeclaredFieldCount(); ++field) {
-    for (int size : {16, 3}) {
+    for (int size : {16, 3, 0, -1}) {
       TText argument = remote;
       std::memset(value, kSentinel, sizeof value);
       int result = FieldIn(argument, field, value, size);
       if (result == kFieldNoSuchField || (result == kFieldFileError && size == 16))
         Fail("a field of a listed note has no answer", Shown(remote));
-      if (std::any_of(value + size, value + sizeof value, [](unsigned char byte) { return byte != kSentinel; }))
+      if (std::any_of(value + std::max(size, 0), value + sizeof value, [](unsigned char byte) { return byte != kSentinel; }))
         Fail("a field was written past its buffer", Shown(remote));
     }
   }

@@ -69,6 +69,10 @@ int RunCommand(THostSession& session, std::vector<std::wstring> words) {
 
 }  // namespace
 
+// Every exit of a command but 0 follows a line that says why (the usage,
+// the library's error, a command's failure, a failed check, the notes
+// file's trouble): scripts take a non-zero exit without a word for a start
+// that Wine failed, and try it again.
 int HostMain(const std::vector<std::wstring>& words) {
   // Run by the check of the notes file in a process of its own (Windows).
   if (words.size() == 2 && words[0] == L"--probe-free") return static_cast<int>(NotesFileHold(words[1], true));

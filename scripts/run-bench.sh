@@ -49,7 +49,7 @@ if [ -f "$wine_bench" ]; then
   places=("disk=$(windows_path "$disk_dir")")
   [ ${#work_dir[@]} -gt 0 ] && places=("memory=$(windows_path "${work_dir[1]}")" "${places[@]}")
   mkdir -p "$disk_dir"
-  wineserver -p
+  wine_start_server
   "$wine" cmd /c exit >/dev/null 2>&1
   echo "velnor_copy_bench under Wine: copies of the big folder of $out/notes-10MB.adr"
   LC_ALL=ru_RU.UTF-8 nice -n 10 "$wine" "$wine_bench" "$(windows_path "$PWD/$out/notes-10MB.adr")" 5 "${places[@]}" \

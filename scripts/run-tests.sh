@@ -37,16 +37,24 @@ record $? "fuzz input replay"
 # program starts in well under a second.
 source scripts/wine-env.sh
 step "starting Wine (the first start creates the prefix)"
-wineserver -p
+wine_start_server
 "$wine" cmd /c exit >/dev/null 2>&1
 
-# The ANSI code page under Wine follows the locale: 1252, 1251, 932.
+# How the scripts start Windows programs: retries of a start that Wine
+# failed, and a server that stays up (it leaves one running).
+step "Wine starts (tests/wine/check-wine-start.sh)"
+tests/wine/check-wine-start.sh
+record $? "Wine start checks"
+
+# The ANSI code page under Wine follows the locale: 1252, 1251, 932. A start
+# that Wine failed is tried again, and said so (wine_run).
 for locale in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
   step "unit tests under Wine, LC_ALL=$locale"
+  LC_ALL=$locale wine_run build/wine-unit-tests.txt build/win64/tests/velnor_tests.exe --gtest_brief=1
+  code=$?
   # Tests for the other code pages skip themselves; their notices are dropped.
-  LC_ALL=$locale "$wine" build/win64/tests/velnor_tests.exe --gtest_brief=1 |
-    sed -E '/: Skipped\r?$/d; /^runs (in|where) /d'
-  record $? "Wine unit tests ($locale)"
+  sed -E '/: Skipped\r?$/d; /^runs (in|where) /d' build/wine-unit-tests.txt
+  record $code "Wine unit tests ($locale)"
 done
 # Boxes are real only under a display; the end-to-end run gets its own
 # virtual one, and Wine's desktop of the runs above must be gone first.

@@ -105,35 +105,32 @@ std::uint64_t Utf8Bytes(std::string_view piece) {
   return IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(DecodeUtf8(piece)).size();
 }
 
-// The forms that may be written are counted: UTF-8 alone, or the ANSI form,
-// and UTF-8 too where the entry points may write either (char16_t).
-template <typename TChar>
+// The forms that may be written are counted: UTF-8 alone, or both the ANSI
+// form and UTF-8.
 void CountPiece(std::string_view piece, TTextForms forms, TTextCount& count) {
   if (forms == TTextForms::Utf8Only) {
     count.utf8Bytes += Utf8Bytes(piece);
     return;
   }
-  constexpr bool kBothForms = THostForm<TChar>::kUnicode;
   if (StoredIsAnsi(piece)) {
     count.ansiBytes += piece.size();
-    if (kBothForms) count.utf8Bytes += Utf8Bytes(piece);
+    count.utf8Bytes += Utf8Bytes(piece);
     return;
   }
   std::u16string body = DecodeUtf8(piece);
   std::string ansi = THostForm<char>::FromUtf16(body);
   count.ansiBytes += ansi.size();
-  if (!kBothForms) return;
   count.utf8Bytes += IsWellFormedUtf8(piece) ? piece.size() : EncodeUtf8(body).size();
   count.survivesAnsi = count.survivesAnsi && platform::AnsiToWide(ansi) == body;
 }
 
-// The one place where the form is chosen: the Unicode entry points write
-// UTF-8 when the code page would lose a character, the ANSI ones never do;
-// a file that starts with a header is UTF-8 alone.
-template <typename TChar>
+// The one place where the form is chosen: UTF-8 when the code page would
+// lose a character, whichever entry points asked (the ANSI ones name notes
+// in the code page, but their copies lose nothing to it); a file that starts
+// with a header is UTF-8 alone.
 TTextPlan PlanFrom(const TTextCount& count, TTextForms forms) {
   if (forms == TTextForms::Utf8Only) return {TTextForm::Utf8, count.utf8Bytes + kFileEnd.size()};
-  if (THostForm<TChar>::kUnicode && !count.survivesAnsi) {
+  if (!count.survivesAnsi) {
     return {TTextForm::Utf8WithMark, kUtf8ByteOrderMark.size() + count.utf8Bytes + kFileEnd.size()};
   }
   return {TTextForm::Ansi, count.ansiBytes + kFileEnd.size()};
@@ -141,15 +138,14 @@ TTextPlan PlanFrom(const TTextCount& count, TTextForms forms) {
 
 }  // namespace
 
-template <typename TChar>
 std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms forms) {
   TTextCount count;
   bool read = ForEachWholePiece(stored, [&](std::string_view piece) {
-    CountPiece<TChar>(piece, forms, count);
+    CountPiece(piece, forms, count);
     return true;
   });
   if (!read) return std::nullopt;
-  return PlanFrom<TChar>(count, forms);
+  return PlanFrom(count, forms);
 }
 
 bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TTextSink& write) {
@@ -170,20 +166,11 @@ TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize) {
   };
 }
 
-template <typename TChar>
 bool WriteNoteText(const TStoredText& stored, const TTextSink& write) {
-  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored);
+  std::optional<TTextPlan> plan = PlanNoteText(stored);
   return plan && WriteNoteText(*plan, stored, write);
 }
 
-template <typename TChar>
 bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
-  return WriteNoteText<TChar>(StoredTextIn(storedText), write);
+  return WriteNoteText(StoredTextIn(storedText), write);
 }
-
-template std::optional<TTextPlan> PlanNoteText<char>(const TStoredText&, TTextForms);
-template std::optional<TTextPlan> PlanNoteText<char16_t>(const TStoredText&, TTextForms);
-template bool WriteNoteText<char>(const TStoredText&, const TTextSink&);
-template bool WriteNoteText<char16_t>(const TStoredText&, const TTextSink&);
-template bool WriteNoteText<char>(std::string_view, const TTextSink&);
-template bool WriteNoteText<char16_t>(std::string_view, const TTextSink&);

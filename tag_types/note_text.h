@@ -27,8 +27,8 @@ enum class TTextForm {
   Utf8,          // UTF-8 alone: the text follows a header that starts the file
 };
 
-// The forms a copy may take: those of the host's entry points, or UTF-8
-// alone whatever they are.
+// The forms a copy may take: the host's ANSI code page when the text fits
+// it, else UTF-8 with a byte-order mark; or UTF-8 alone.
 enum class TTextForms { OfTheHost, Utf8Only };
 
 // What the first pass finds: the form, and the bytes the text takes in it.
@@ -37,11 +37,10 @@ struct TTextPlan {
   std::uint64_t bytes = 0;
 };
 
-// The first pass, for the entry points of TChar: char writes ANSI text;
-// char16_t the same when every character survives the code page, and UTF-8
-// with a byte-order mark when one would be lost; with TTextForms::Utf8Only,
-// both write UTF-8 alone. Nothing when reading stopped.
-template <typename TChar>
+// The first pass: ANSI text when every character survives the code page,
+// and UTF-8 with a byte-order mark when one would be lost, whichever set of
+// entry points asks; with TTextForms::Utf8Only, UTF-8 alone. Nothing when
+// reading stopped.
 std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms forms = TTextForms::OfTheHost);
 
 // The second pass: the text in the planned form, handed to `write` in
@@ -53,7 +52,5 @@ inline constexpr std::size_t kStoredPieceSize = 64 * 1024;
 TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize = kStoredPieceSize);
 
 // Both passes, over text in memory or read in pieces.
-template <typename TChar>
 bool WriteNoteText(const TStoredText& stored, const TTextSink& write);
-template <typename TChar>
 bool WriteNoteText(std::string_view storedText, const TTextSink& write);

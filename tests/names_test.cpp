@@ -190,13 +190,14 @@ TEST(Names, ListedNamesOpenTheirNotes) {
 }
 
 // Names are unique in the form the host is given: two Cyrillic titles of one
-// length are both "___" in a Western code page, and the second is "___ (2)".
+// length are both "___" in a Western code page, and the second is "___ (2)",
+// which copies the second note, its text whole.
 TEST(Names, UniqueInTheAnsiForm) {
   REQUIRE_CODE_PAGE(1252);
   TPluginNotes notes(NotesFile(NoteEntry("Мир\x02\x02one", 1) + NoteEntry("Сон\x02\x02two", 2)));
   EXPECT_EQ(ListFolder("\\"), (TEntries{File(1, "___"), File(2, "___ (2)")}));
   EXPECT_EQ(ListFolderW("\\"), (TEntries{File(1, "Мир"), File(2, "Сон")}));
-  EXPECT_EQ(Download("\\___ (2)"), "???\r\ntwo\r\n");
+  EXPECT_EQ(Download("\\___ (2)"), "\xEF\xBB\xBF" "Сон\r\ntwo\r\n");
   EXPECT_EQ(Download("\\Сон", true), "\xEF\xBB\xBF" "Сон\r\ntwo\r\n");
 }
 
@@ -274,10 +275,9 @@ TEST(Names, Utf8CharacterLengths) {
   for (const auto& [text, length] : lengths) EXPECT_EQ(CharacterLength(text, 0), length) << text;
 }
 
-template <typename TChar>
 std::string NoteText(std::string_view stored) {
   std::string written;
-  EXPECT_TRUE(WriteNoteText<TChar>(stored, [&](std::string_view piece) {
+  EXPECT_TRUE(WriteNoteText(stored, [&](std::string_view piece) {
     written += piece;
     return true;
   }));
@@ -293,7 +293,7 @@ TEST(NoteText, EachLineBreakPairBecomesCrLf) {
       {"a:b?", "a:b?\r\n"},                        // nothing is replaced in a body
       {"", "\r\n"},
   };
-  for (const auto& [stored, text] : cases) EXPECT_EQ(NoteText<char>(stored), text) << stored;
+  for (const auto& [stored, text] : cases) EXPECT_EQ(NoteText(stored), text) << stored;
 }
 
 // A long note is made in pieces; pieces never cut a line break pair or a
@@ -305,10 +305,9 @@ TEST(NoteText, LongNotesComeOutWhole) {
     stored += "line \xC3\xA9\xE2\x82\xAC\x02\x02";  // é€ then a line break
     expected += "line \xE9\x80\r\n";
   }
-  EXPECT_EQ(NoteText<char>(stored), expected + "\r\n");
-  EXPECT_EQ(NoteText<char16_t>(stored), expected + "\r\n");  // every character fits 1252
+  EXPECT_EQ(NoteText(stored), expected + "\r\n");  // every character fits 1252
   std::string cyrillic = stored + "Ж";
-  std::string utf8 = NoteText<char16_t>(cyrillic);
+  std::string utf8 = NoteText(cyrillic);
   EXPECT_TRUE(utf8.starts_with("\xEF\xBB\xBFline \xC3\xA9\xE2\x82\xAC\r\n"));
   EXPECT_TRUE(utf8.ends_with("\r\nЖ\r\n"));
   EXPECT_EQ(utf8.size(), 3 + stored.size() + 2 + 2);
@@ -328,26 +327,21 @@ TEST(NoteText, PiecesOfAnySizeGiveTheSameFile) {
   for (unsigned codePage : {1252u, 932u, platform::kUtf8CodePage}) {
     TCodePageScope scope(codePage);
     if (!scope.active) continue;
-    for (bool unicode : {false, true}) {
-      auto plan = [&](const TStoredText& text) {
-        return unicode ? PlanNoteText<char16_t>(text) : PlanNoteText<char>(text);
-      };
-      TStoredText whole = StoredTextIn(stored, stored.size());
-      std::optional<TTextPlan> wholePlan = plan(whole);
-      ASSERT_TRUE(wholePlan);
-      std::string expected;
-      ASSERT_TRUE(WriteNoteText(*wholePlan, whole, [&](std::string_view piece) { return expected += piece, true; }));
-      EXPECT_EQ(expected.size(), wholePlan->bytes) << codePage << unicode;
-      for (std::size_t pieceSize : {1, 2, 3, 4, 5, 6, 7, 13}) {
-        TStoredText pieces = StoredTextIn(stored, pieceSize);
-        std::optional<TTextPlan> piecesPlan = plan(pieces);
-        ASSERT_TRUE(piecesPlan);
-        EXPECT_EQ(piecesPlan->form, wholePlan->form) << codePage << unicode << pieceSize;
-        EXPECT_EQ(piecesPlan->bytes, wholePlan->bytes) << codePage << unicode << pieceSize;
-        std::string written;
-        ASSERT_TRUE(WriteNoteText(*piecesPlan, pieces, [&](std::string_view piece) { return written += piece, true; }));
-        EXPECT_EQ(written, expected) << codePage << unicode << pieceSize;
-      }
+    TStoredText whole = StoredTextIn(stored, stored.size());
+    std::optional<TTextPlan> wholePlan = PlanNoteText(whole);
+    ASSERT_TRUE(wholePlan);
+    std::string expected;
+    ASSERT_TRUE(WriteNoteText(*wholePlan, whole, [&](std::string_view piece) { return expected += piece, true; }));
+    EXPECT_EQ(expected.size(), wholePlan->bytes) << codePage;
+    for (std::size_t pieceSize : {1, 2, 3, 4, 5, 6, 7, 13}) {
+      TStoredText pieces = StoredTextIn(stored, pieceSize);
+      std::optional<TTextPlan> piecesPlan = PlanNoteText(pieces);
+      ASSERT_TRUE(piecesPlan);
+      EXPECT_EQ(piecesPlan->form, wholePlan->form) << codePage << pieceSize;
+      EXPECT_EQ(piecesPlan->bytes, wholePlan->bytes) << codePage << pieceSize;
+      std::string written;
+      ASSERT_TRUE(WriteNoteText(*piecesPlan, pieces, [&](std::string_view piece) { return written += piece, true; }));
+      EXPECT_EQ(written, expected) << codePage << pieceSize;
     }
   }
 }

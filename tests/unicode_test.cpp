@@ -1,6 +1,9 @@
 // The Unicode entry points: UTF-16 names in every script on every system,
 // and listings that either set of entry points may continue.
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -79,6 +82,84 @@ TEST(Unicode, CyrillicNoteInItsOwnCodePageIsAnsi) {
   TPluginNotes notes(kScripts);
   EXPECT_EQ(Download("\\Заметки\\Список_ покупок", true),
             "\xD1\xEF\xE8\xF1\xEE\xEA: \xEF\xEE\xEA\xF3\xEF\xEE\xEA\r\n\xF5\xEB\xE5\xE1\r\n");
+}
+
+// The code pages a copy's form is tested in: a Western, a Cyrillic and a
+// double-byte one. Each runs where it can be chosen (natively all of them,
+// under Wine the one LC_ALL gives).
+constexpr unsigned kCopyCodePages[] = {1252, 1251, 932};
+
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+// A copy is the note in the ANSI code page when every character of it fits,
+// and UTF-8 with a byte-order mark otherwise, through either set: the ANSI
+// set names the note in its code page, but copies it as the Unicode set does.
+TEST(Unicode, ACopyIsTheSameThroughEitherSet) {
+  struct TCase {
+    unsigned codePage;
+    std::string text;
+    std::string copy;
+  };
+  const TCase cases[] = {
+      {1252, "Caf\xC3\xA9", "Caf\xE9\r\n"},
+      {1252, "Привет", std::string(kMark) + "Привет\r\n"},
+      {1252, "メモ", std::string(kMark) + "メモ\r\n"},
+      {1251, "Привет", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n"},
+      {1251, "Caf\xC3\xA9", std::string(kMark) + "Caf\xC3\xA9\r\n"},
+      {1251, "メモ", std::string(kMark) + "メモ\r\n"},
+      {932, "メモ", "\x83\x81\x83\x82\r\n"},
+      {932, "Ж", "\x84\x47\r\n"},
+      {932, "简体", std::string(kMark) + "简体\r\n"},  // simplified Chinese, which 932 lacks
+      {932, "Caf\xC3\xA9", std::string(kMark) + "Caf\xC3\xA9\r\n"},
+  };
+  int tested = 0;
+  for (unsigned codePage : kCopyCodePages) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    std::string entries;
+    std::vector<std::string> copies;
+    for (const TCase& test : cases) {
+      if (test.codePage != codePage) continue;
+      entries += NoteEntry(test.text, static_cast<int>(copies.size()) + 1);
+      copies.push_back(test.copy);
+    }
+    TPluginNotes notes(NotesFile(entries));
+    std::optional<TEntries> ansi = ListFolder("\\"), unicode = ListFolderW("\\");
+    ASSERT_TRUE(ansi && unicode);
+    ASSERT_EQ(ansi->size(), copies.size());
+    ASSERT_EQ(unicode->size(), copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      EXPECT_EQ(Download("\\" + (*ansi)[i].name, false), copies[i]) << codePage << ", ANSI set, " << (*unicode)[i].name;
+      EXPECT_EQ(Download("\\" + (*unicode)[i].name, true), copies[i]) << codePage << ", Unicode set, " << (*unicode)[i].name;
+      ++tested;
+    }
+  }
+  if (tested == 0) GTEST_SKIP() << "runs in ANSI code page 1252, 1251 or 932";
+}
+
+// Every note of the CJK sample copies to the same bytes through both sets,
+// in each code page: nothing is lost to the ANSI set's names.
+TEST(Unicode, EveryNoteOfTheSampleCopiesAlikeThroughBothSets) {
+  int tested = 0;
+  for (unsigned codePage : kCopyCodePages) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    PointPluginAt(DataFile("notes-cjk.adr"));  // names made in this code page
+    std::vector<std::string> ansi = ListTree(false).notes, unicode = ListTree(true).notes;
+    ASSERT_EQ(ansi.size(), unicode.size()) << codePage;
+    ASSERT_FALSE(ansi.empty());
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+      std::optional<std::string> throughUnicode = Download(unicode[i], true);
+      ASSERT_TRUE(throughUnicode) << codePage << " " << unicode[i];
+      if (Download(ansi[i], false) != throughUnicode) differing.push_back(unicode[i]);
+    }
+    EXPECT_TRUE(differing.empty()) << "code page " << codePage << ": " << differing.size() << " of " << ansi.size()
+                                   << " notes copy otherwise through the ANSI set, the first " << differing.front();
+    PointPluginAtNothing();
+    ++tested;
+  }
+  if (tested == 0) GTEST_SKIP() << "runs in ANSI code page 1252, 1251 or 932";
 }
 
 TEST(Unicode, PropertiesShowTheExactName) {

@@ -60,21 +60,32 @@ use_notes() {
 # One velnor_host run: the command line and its output go to the transcript.
 # Leading --options go before the plugin's path. The plugin and velnor_host
 # stand in $work/$plugin_folder; $host_env, when set, is a NAME=VALUE for the
-# plugin's environment; $notes, when set, is checked to be released.
+# plugin's environment; $notes, when set, is checked to be released; the
+# answer to a "file exists" question is $host_answer (none: no input). Under
+# Wine, a start that Wine failed is tried again (wine_run, in
+# scripts/wine-env.sh), and said so on the script's own output, not in the
+# transcript.
 host() {
   echo "\$ velnor_host $*"
-  local options=() folder=${plugin_folder:-plugin}
+  local options=() folder=${plugin_folder:-plugin} input=/dev/null code
   [ "$set" = ansi ] && options+=(--ansi)
   [ -n "${host_env:-}" ] && options+=(--env "$host_env")
   [ -n "$notes" ] && options+=(--check-notes "$(check_path "$notes")")
   while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
-  if [ "$runner" = native ]; then
-    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@") 2>&1 | without_work_path
-  else
-    (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@") 2>&1 |
-      without_work_path
+  if [ -n "${host_answer:-}" ]; then
+    input=$work/answer.txt
+    echo "$host_answer" >"$input"
   fi
-  local code=${PIPESTATUS[0]}
+  if [ "$runner" = native ]; then
+    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@" <"$input") 2>&1 |
+      without_work_path
+    code=${PIPESTATUS[0]}
+  else
+    (cd "$work" && wine_input=$input wine_run "$work/host-output.txt" \
+      "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
+    code=$?
+    without_work_path <"$work/host-output.txt"
+  fi
   [ $code -eq 0 ] || echo "(exit $code)"
 }
 
@@ -114,9 +125,9 @@ example_shared() {
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt as expected"
   echo old >"$work/out/Shopping.txt"
   host --skip get '\Work\Shopping.txt' 'out/Shopping.txt'
-  echo n | host get '\Work\Shopping.txt' 'out/Shopping.txt'
+  host_answer=n host get '\Work\Shopping.txt' 'out/Shopping.txt'
   cat "$work/out/Shopping.txt"
-  echo y | host get '\Work\Shopping.txt' 'out/Shopping.txt'
+  host_answer=y host get '\Work\Shopping.txt' 'out/Shopping.txt'
   cmp "$work/out/Shopping.txt" "$expected/Shopping.txt" && echo "Shopping.txt overwritten as expected"
   host get '\Work\Nothing.txt' 'out/Nothing.txt'
   host props '\Work\Shopping.txt'
@@ -338,7 +349,12 @@ compare_transcript() {
   fi
 }
 
-wineserver -p
+# Notices of Wine's failed starts go to the script's own output (descriptor
+# 3), not into a transcript.
+exec 3>&1
+wine_notices=3
+wine_retry_log=$work/wine-retries.txt
+wine_start_server
 "$wine" cmd /c exit >/dev/null 2>&1
 for pair in en_US.UTF-8:1252 ru_RU.UTF-8:1251 ja_JP.UTF-8:932; do
   export LC_ALL=${pair%%:*}
@@ -389,4 +405,15 @@ for codepage in 1251 932; do
   cmp -s "$work/sample-listing-unicode-1252.txt" "$work/sample-listing-unicode-$codepage.txt" ||
     { echo "e2e: the Unicode listing of the sample differs in code page $codepage"; failures=$((failures + 1)); }
 done
+
+# The checksums of every file a run copied, sorted, without their names.
+copied_sums() { awk '/^\$ sha256sum of /{f=1; next} /^\$/{f=0} f{print $1}' "$1" | sort; }
+
+# The ANSI set names notes in its code page, but copies them as the Unicode
+# set does: the same files, under other names.
+for codepage in 1252 1251 932; do
+  cmp -s <(copied_sums "$work/transcript-$codepage-unicode.txt") <(copied_sums "$work/transcript-$codepage-ansi.txt") ||
+    { echo "e2e: code page $codepage: the ANSI set copies other files than the Unicode set"; failures=$((failures + 1)); }
+done
+[ -s "$wine_retry_log" ] && echo "e2e: Wine failed to start velnor_host $(grep -c 'trying again, try' "$wine_retry_log") times, each tried again (above)"
 exit $((failures > 0))
