@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
@@ -19,6 +21,9 @@ struct TNotesSource {
   std::shared_ptr<TNotesModel> model;  // the tree as last read; null when there is none
   platform::TFile held;                // the notes file, held within a download operation
   int downloadOperations = 0;          // started and not yet ended
+  // The local files that downloads under way write: a host may start one
+  // from another's progress callback.
+  std::vector<std::u16string> writing;
 };
 
 // The tree of the notes file as it is now: the model kept while the file's
