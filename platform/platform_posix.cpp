@@ -369,9 +369,9 @@ TPlacing PutFileInPlace(TFileInProgress& file) {
   if (file.provisional && !file.replaces) return LinkUnnamed(file, target);
   if (file.provisional && !NameBeside(file, target)) return TPlacing::Failed;
   if (!CloseWritten(file, FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;
-  TPlacing placing = !file.replaces                                     ? MoveToFreeName(beside, target)
-                     : ::rename(beside.c_str(), target.c_str()) == 0 ? TPlacing::Placed
-                                                                        : TPlacing::Failed;
+  TPlacing placing = TPlacing::Failed;
+  if (!file.replaces) placing = MoveToFreeName(beside, target);
+  else if (::rename(beside.c_str(), target.c_str()) == 0) placing = TPlacing::Placed;
   file.placed = placing == TPlacing::Placed;
   return placing;
 }
