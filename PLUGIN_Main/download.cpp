@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "PLUGIN_Main/note_at_place.h"
+#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 #include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
 #include "tag_types/records.h"
+#include "tag_types/utf.h"
 
 namespace {
 
@@ -89,11 +91,23 @@ struct TNoteToWrite {
   const TNoteFound& found;
 };
 
+// A note without a filled line is titled as it is shown ("Note 13"), without
+// the extension its file ends in.
+std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
+  std::u16string_view name = ShownName<char16_t>(model, note);
+  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
+    name.remove_suffix(model.noteExtension.size());
+  return EncodeUtf8(name);
+}
+
 // What a copied note starts with: nothing, or the front matter of its title
 // (as the note holds its first filled line), date and address.
-std::string HeaderOf(const TEntryFields& fields, TNoteHeader header) {
+std::string HeaderOf(const TNoteFound& found, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  return FrontMatter(TitleOf(fields.name), fields.created, fields.url);
+  const TEntryFields& fields = found.place.fields;
+  std::string_view title = TitleOf(fields.name);
+  std::string shown = title.empty() ? ShownTitle(*found.model, found.note) : std::string(title);
+  return FrontMatter(shown, fields.created, fields.url);
 }
 
 // The notes file is still the version the tree was read from: its size,
@@ -269,7 +283,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     TWriting writing(source.writing, std::move(key));
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(fields, source.settings.header), NoteTextAt(found.place), found};
+    TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place), found};
     result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

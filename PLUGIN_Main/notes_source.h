@@ -16,11 +16,19 @@
 #include "PLUGIN_Main/plugin_settings.h"
 #include "platform/platform.h"
 
+// What keeps the tree from being shown, as last told to the user.
+enum class TNotesTrouble { None, NoneFound, Missing, Unreadable };
+struct TToldTrouble {
+  TNotesTrouble trouble = TNotesTrouble::None;
+  std::string path;  // the notes file's path it was told for
+};
+
 struct TNotesSource {
   TSettings settings;                  // the notes file's path, and what the tree and copies are made with
   std::shared_ptr<TNotesModel> model;  // the tree as last read; null when there is none
   platform::TFile held;                // the notes file, held within a download operation
   int downloadOperations = 0;          // started and not yet ended
+  TToldTrouble told;                   // what the user was last told about the notes file
   // The local files that downloads under way write: a host may start one
   // from another's progress callback.
   std::vector<std::u16string> writing;

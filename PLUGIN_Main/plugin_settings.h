@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a copied note's file starts with before its text.
 enum class TNoteHeader {
@@ -17,4 +18,9 @@ struct TSettings {
   std::string notesPath;                   // UTF-8; "" when none is named or found
   std::u16string noteExtension = u".txt";  // what shown and copied notes end in; "" for nothing
   TNoteHeader header = TNoteHeader::None;  // what copied notes start with
+  // What a user is told when the notes file cannot be found or read: the
+  // settings file where one can be named, and the usual places looked in
+  // when the settings name none (UTF-8; empty when unknown).
+  std::string settingsFile = {};
+  std::vector<std::string> placesLooked = {};
 };

@@ -48,7 +48,7 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
     {"list_last", "(b) list the last folder", TOperationKind::Plugin, false, false},
     {"list_deepest", "(b) list the deepest folder", TOperationKind::Plugin, false, false},
     {"list_big_w", "(b) list the big folder, FsFindFirstW", TOperationKind::Plugin, false, false},
-    {"fields_1000", "(c) 4 fields of each of the big folder's 1000 notes, FsContentGetValueW",
+    {"fields_1000", "(c) every field of each of the big folder's 1000 notes, FsContentGetValueW",
      TOperationKind::Plugin, false, false},
     {"get_last", "(d) FsGetFile of the last note", TOperationKind::Plugin, false, false},
     {"write_last", "reference: write the last note's file alone", TOperationKind::Reference, false, false},

@@ -146,8 +146,9 @@ namespace {
 
 // "~vln" and eight hexadecimal digits: as short as a DOS name, so that it
 // fits where its target fits. The digits start from the time and the
-// process, and a name that is taken is followed by the next. A file of that
-// name made new in a folder is a disk file: its type needs no check.
+// process, and a name that is taken is followed by the next (one count for
+// every thread). A file of that name made new in a folder is a disk file:
+// its type needs no check.
 std::u16string TemporaryName(unsigned number) {
   constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string name = u"~vln";
