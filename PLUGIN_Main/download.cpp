@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/shown_entries.h"
@@ -81,11 +82,13 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 // --- The local file ---
 
 // The note as its file is made from it: its fields (for the file's date),
-// what the file starts with, and its stored text, read in pieces.
+// what the file starts with, its stored text, read in pieces, and what it
+// was found in.
 struct TNoteToWrite {
   const TEntryFields& fields;
   TStoredText header;  // UTF-8, in pieces; null for none. The text after it is UTF-8 too
   TStoredText text;
+  const TNoteFound& found;
 };
 
 // A note without a filled line is titled as it is shown ("Note 13"), without
@@ -122,42 +125,43 @@ std::optional<std::uint64_t> HeaderBytes(const TNoteToWrite& note) {
   return bytes;
 }
 
-// The file being written, and whether it replaces one.
-struct TLocalWrite {
-  platform::TFileInProgress out;
-  bool replaces = false;
-};
-
-void Start(TLocalWrite& local, platform::TFile file, std::u16string path, bool replaces) {
-  local.out.file = std::move(file);
-  local.out.path = std::move(path);
-  local.replaces = replaces;
+// The notes file is still the version the tree was read from: its size,
+// times and identity are as they were. The note's fields and each reading of
+// its text then come from that one version.
+bool NotesFileUnchanged(const TNoteFound& found) {
+  platform::TFileStamp now;
+  return platform::FileStampOf(found.file.handle, now) && now == found.model->stamp;
 }
 
-// Opens the file to write. A new file is written in place. A file that is
-// there already is replaced only with the host's leave, only when it is a
-// regular file the user may write, and only through a file beside it that is
-// moved over it once complete. With the host's leave a file is most likely
-// there, and it is looked at first.
-TFileResult OpenLocalFile(const std::u16string& target, int copyFlags, TLocalWrite& local) {
+// What stands at the local path, as the host is told of it: a regular
+// file is one that is there, anything else cannot be written over.
+TFileResult FoundInTheWay(const std::u16string& target) {
+  return platform::LocalFileAt(target).kind == platform::TPathKind::RegularFile ? kFileExists : kFileWriteError;
+}
+
+// A note of more stored text than this is looked for before it is written.
+constexpr std::uint64_t kLookedForFirst = 64 * 1024;
+
+// Opens the file to write. A new file is started where nothing stands. A
+// file that is there already is replaced only with the host's leave, and
+// only when it is a regular file the user may write. With the host's leave a
+// file is most likely there, and it is looked at first; so it is before a
+// note that takes long to write. A short one is written first, and the file
+// in its way, if any, found when it is put in place: most copies are new,
+// and looking costs them more than writing costs the rest.
+TFileResult OpenLocalFile(const std::u16string& target, int copyFlags, bool lookFirst,
+                          platform::TFileInProgress& local) {
   bool overwrite = (copyFlags & kCopyOverwrite) != 0;
-  platform::TLocalFile existing = overwrite ? platform::LocalFileAt(target) : platform::TLocalFile{};
+  platform::TLocalFile existing =
+      overwrite || lookFirst ? platform::LocalFileAt(target) : platform::TLocalFile{};
   if (existing.kind == platform::TPathKind::Missing) {
-    platform::TFile file = platform::CreateNewFile(target);
-    if (IsOpen(file)) {
-      Start(local, std::move(file), target, false);
-      return kFileOk;
-    }
+    if (platform::StartNewFile(target, local)) return kFileOk;
     existing = platform::LocalFileAt(target);
   }
   if (existing.kind != platform::TPathKind::RegularFile) return kFileWriteError;
   if (!overwrite) return kFileExists;
   if (!existing.writable) return kFileWriteError;
-  std::u16string beside;
-  platform::TFile file = platform::CreateFileBeside(target, existing, beside);
-  if (!IsOpen(file)) return kFileWriteError;
-  Start(local, std::move(file), std::move(beside), true);
-  return kFileOk;
+  return platform::StartReplacingFile(target, existing, local) ? kFileOk : kFileWriteError;
 }
 
 // Pieces gathered into writes of a block or more: a short note is one write.
@@ -194,39 +198,74 @@ TFileResult WritingFailure(const TProgressCount& progress, const TGatheredWrites
   return writes.failed ? kFileWriteError : kFileReadError;
 }
 
+TFileResult PlacingResult(platform::TPlacing placing, const std::u16string& target) {
+  if (placing == platform::TPlacing::Placed) return kFileOk;
+  return placing == platform::TPlacing::TargetTaken ? FoundInTheWay(target) : kFileWriteError;
+}
+
 // The note planned, written and dated, then put in place. For a file that
 // replaces another, the disk's room is taken before the first byte is
 // written, so that no write can fail for want of space once accepted; where
 // the file system cannot promise the room, the file is flushed before it is
 // moved. A new file needs neither: a failure leaves nothing to lose, and the
-// writes and the close report it. The text read twice must be of one
-// length, or the notes file changed in between.
+// writes and the close report it. A notes file changed after the tree was
+// read, or between the two readings of the text, or while the file was
+// written, fails the copy: what was read may belong to no one version. (A
+// note read whole when it was found is read no more: one look after that
+// does.) A new file that finds another under its name at the end answers
+// that a file is there.
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
-  TLocalWrite local;
-  TFileResult opened = OpenLocalFile(target, copyFlags, local);
+  platform::TFileInProgress local;
+  const TModelEntry& entry = note.found.model->entries[note.found.note];
+  TFileResult opened = OpenLocalFile(target, copyFlags, entry.length > kLookedForFirst, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
   TTextForms forms = note.header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
   std::optional<TTextPlan> plan = PlanNoteText(stored, forms);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
+  if (!NotesFileUnchanged(note.found)) return kFileReadError;
   std::optional<std::uint64_t> headerBytes = HeaderBytes(note);
   if (!headerBytes) return kFileReadError;
   plan->bytes += *headerBytes;
-  platform::TFileHandle file = local.out.file.handle;
+  platform::TFileHandle file = local.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
   TGatheredWrites writes{file, {}, 0, false};
   if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
+  if (!note.found.place.bytes.whole && !NotesFileUnchanged(note.found)) return kFileReadError;
   std::uint32_t created = note.fields.created;
   if (created != 0 && !platform::SetModifiedTime(file, created)) return kFileWriteError;
   if (!Report(progress, 100)) return kFileUserAbort;
   bool flush = local.replaces && space == platform::TSpace::NotOffered;
-  if ((flush && !platform::FlushFile(file)) || !platform::CloseWrittenFile(local.out.file)) return kFileWriteError;
-  if (local.replaces && !platform::MoveFileOver(local.out.path, target)) return kFileWriteError;
-  local.out.keep = true;
-  return kFileOk;
+  if (flush && !platform::FlushFile(file)) return kFileWriteError;
+  return PlacingResult(platform::PutFileInPlace(local), target);
+}
+
+// The local files that downloads under way write, by one spelling of each
+// path: on Windows with "/" as "\" and case folded, as the file system
+// compares names.
+std::u16string WritingKey(std::u16string path) {
+  if (platform::PathSyntax() == platform::TPathSyntax::Windows) std::replace(path.begin(), path.end(), u'/', u'\\');
+  const platform::TFileNameRules& rules = platform::FileNameRules();
+  return rules.foldCase ? rules.foldCase(path) : path;
+}
+
+// A download's local file among those being written, while it runs.
+struct TWriting {
+  std::vector<std::u16string>& writing;
+  std::u16string key;
+  TWriting(std::vector<std::u16string>& all, std::u16string written) : writing(all), key(std::move(written)) {
+    writing.push_back(key);
+  }
+  ~TWriting() { writing.erase(std::find(writing.begin(), writing.end(), key)); }
+  TWriting(const TWriting&) = delete;
+  TWriting& operator=(const TWriting&) = delete;
+};
+
+bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
+  return std::find(source.writing.begin(), source.writing.end(), key) != source.writing.end();
 }
 
 }  // namespace
@@ -240,7 +279,11 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 // The notes file stays open while the local file is written: its sharing
 // then keeps a download from ever writing over the notes file itself. The
 // note's text is read from its place in pieces, once to plan the file and
-// once to write it, and never held whole.
+// once to write it, and never held whole. A download that a host starts
+// from another's progress callback onto the local file that one writes is
+// refused, as the system refuses a second writer of a file: the first goes
+// on to the end it was asked for, and neither reports a file it did not
+// leave.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
                          std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
@@ -250,11 +293,13 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
   std::optional<std::u16string> target = LocalTarget(localName);
+  std::u16string key = target ? WritingKey(*target) : std::u16string();
   TFileResult result = kFileWriteError;
-  if (target) {
+  if (target && !BeingWritten(source, key)) {
+    TWriting writing(source.writing, std::move(key));
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place)};
+    TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place), found};
     result = Report(progress, 0) ? WriteLocalFile(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

@@ -22,19 +22,23 @@ using TProgress = std::function<bool(int percentDone)>;
 // 100 before the file is put in place. The result is the host's:
 //  - kFileOk;
 //  - kFileExists when a file is there and `copyFlags` does not allow
-//    replacing it;
+//    replacing it (also one that came while a new file was written);
 //  - kFileNotFound when the notes file holds no such note (any more);
-//  - kFileReadError when the notes file cannot be opened or read;
+//  - kFileReadError when the notes file cannot be opened or read, or
+//    changed during the copy;
 //  - kFileWriteError when the local file cannot be created, written or put
 //    in place (a missing or read-only folder, a full disk, a device, a path
-//    too long, a folder or a read-only file in its place);
+//    too long, a name the system cannot hold, a folder or a read-only file
+//    in its place, a file that a download under way writes);
 //  - kFileUserAbort when `progress` asked to stop;
 //  - kFileNotSupported for a move or a resumed copy, which a read-only tree
 //    cannot do.
-// A replaced file is replaced whole or not at all, and takes over the old
-// one's permissions (POSIX) or attributes (Windows); a new one that fails
-// leaves nothing behind. TChar is char for ANSI names, char16_t for UTF-16
-// ones.
+// The file is the note as one version of the notes file holds it, and no
+// part of it is kept under its name unless it is complete. A replaced file
+// is replaced whole or not at all, and takes over the old one's
+// permissions, user and group (POSIX, where the system lets it) or
+// attributes (Windows); a file that fails leaves nothing behind. TChar is
+// char for ANSI names, char16_t for UTF-16 ones.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
                          std::basic_string_view<TChar> localName, int copyFlags, const TProgress& progress);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
@@ -28,6 +29,9 @@ struct TNotesSource {
   platform::TFile held;                // the notes file, held within a download operation
   int downloadOperations = 0;          // started and not yet ended
   TToldTrouble told;                   // what the user was last told about the notes file
+  // The local files that downloads under way write: a host may start one
+  // from another's progress callback.
+  std::vector<std::u16string> writing;
 };
 
 // The tree of the notes file as it is now: the model kept while the file's

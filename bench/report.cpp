@@ -398,9 +398,11 @@ const char* const kCopiesMethod =
     "the medians are shown as real / CPU milliseconds, × is the ratio of real times. Natively the program is "
     "velnor_bench; under Wine it is velnor_copy_bench.exe, the same code built for 64-bit Windows, run by "
     "Debian's wine64 in code page 1251 with the Windows calls (CreateFileW, WriteFile, SetFileTime) for the "
-    "writes; its CPU time is the program thread's own and does not count the Wine server's. A copy over an "
-    "existing file writes the note beside it, takes the disk's room for it and moves it over the old file (no "
-    "flush where the file system reserves room; ext4 and tmpfs do).";
+    "writes; its CPU time is the program thread's own and does not count the Wine server's. A new file is "
+    "written unnamed and linked in when complete (natively), or under its name marked for deletion on close "
+    "until complete (Windows). A copy over an existing file writes the note beside it, takes the disk's room "
+    "for it and moves it over the old file (no flush where the file system reserves room, as ext4 and tmpfs "
+    "do natively; Wine reserves none, and the file is flushed before its move).";
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Faults that tests inject into the platform's steps; shared by both
+// Faults that tests inject into the platform's steps, and the switch that
+// makes local files be written as without provisional files; shared by both
 // implementations. Without one injected, each check is one comparison.
+#include <atomic>
 #include <new>
 
 #include "platform/platform.h"
@@ -17,7 +19,13 @@ struct TInjectedFault {
 
 TInjectedFault injected;
 
+std::atomic<bool> provisionalFiles{true};
+
 }  // namespace
+
+void UseProvisionalFiles(bool use) { provisionalFiles = use; }
+
+bool ProvisionalFilesUsed() { return provisionalFiles; }
 
 void InjectFault(TFault step, std::size_t callsBefore, bool throws) { injected = {true, step, callsBefore, throws}; }
 

@@ -95,27 +95,69 @@ std::size_t OpenFileCount();
 
 enum class TPathKind { Missing, RegularFile, Other };
 
-// What stands at a local path. A file that replaces a regular one takes over
-// `kept` from it: its permission bits (POSIX) or its attributes (Windows).
-// `writable` is false for a file the user may not write (read-only), and for
-// one this layer has open for reading (the notes file): as Windows does for
-// a file open with read sharing only, nothing replaces it.
+// What stands at a local path. A symbolic link counts as what it leads to,
+// and one that leads nowhere as a regular file with nothing to keep: a copy
+// replaces the link. A file that replaces a regular one takes over from it
+// what `keeps` says it has: `kept`, its permission bits (POSIX) or its
+// attributes (Windows), and on POSIX its user and group where the system
+// lets the plugin give them. `writable` is false for a file that is
+// read-only (no write permission for anyone, or none for the user; on
+// Windows the read-only attribute), whoever the user is, and for one this
+// layer has open for reading (the notes file): as Windows does for a file
+// open with read sharing only, nothing replaces it.
 struct TLocalFile {
   TPathKind kind = TPathKind::Missing;
+  bool keeps = false;
   std::uint32_t kept = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
   bool writable = false;
 };
 TLocalFile LocalFileAt(const std::u16string& path);
 
-// Creates a new regular file for writing; fails when anything exists at
-// `path` already, and when what was opened is not a regular disk file. Other
-// programs may read it while it is open, but not write or delete it.
-TFile CreateNewFile(const std::u16string& path);
+bool DeleteFileAt(const std::u16string& path);
 
-// Creates a new file with a name of the plugin's own in the folder of
-// `target`, for a file that is to replace `replaced` at `target` once it is
-// complete, with what `replaced` keeps. Its path goes to `path`.
-TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path);
+// A local file being written, which stands under its name only once it is
+// complete: on Linux an unnamed file (O_TMPFILE), linked in then; on Windows
+// a file under its name that the system deletes when it is closed, until it
+// is complete; where the file system offers neither, a file beside its
+// target under a name of the plugin's own (`path`), moved to it then. A file
+// that replaces another lies beside it under such a name for the moment
+// between its completion and its move. Whatever stops the writing, even a
+// kill of the process where the system allows, no part of a note is left:
+// its owner going without PutFileInPlace removes it. Other programs may
+// read it while it is open, but not write or delete it.
+struct TFileInProgress {
+  TFile file;
+  std::u16string target;
+  std::u16string path;      // its own name meanwhile; empty while it has none
+  bool replaces = false;    // a file stands at `target` and is to be replaced
+  bool provisional = false; // the system removes it by itself unless it is completed
+  bool placed = false;      // under its name: its owner leaves it there
+
+  TFileInProgress() = default;
+  TFileInProgress(const TFileInProgress&) = delete;
+  TFileInProgress& operator=(const TFileInProgress&) = delete;
+  ~TFileInProgress() {
+    file = TFile();
+    if (placed || path.empty()) return;
+    try {
+      DeleteFileAt(path);
+    } catch (...) {
+    }
+  }
+};
+
+// Starts a new file that is to stand at `target`; fails when the folder
+// cannot take it, and when what was opened is not a regular disk file. What
+// stands at `target` already need not fail it (a file under its name does
+// on Windows): putting the file in place tells. On failure nothing is left
+// open or made.
+bool StartNewFile(const std::u16string& target, TFileInProgress& file);
+
+// Starts a file that is to replace `replaced` at `target` once complete, with
+// what `replaced` keeps.
+bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file);
 
 // Makes sure that `size` bytes written from the start of a new file will
 // find room on the disk, so that no write can fail for want of space once it
@@ -134,37 +176,14 @@ bool FlushFile(TFileHandle file);
 // Sets the time of the file's last change (a Unix time, in seconds).
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds);
 
-// Closes a written file; false when the system reports that what was
-// written did not all arrive.
-bool CloseWrittenFile(TFile& file);
-
-// Moves a complete file over `target` in one step: `target` then holds either
-// its old bytes or all of the new ones.
-bool MoveFileOver(const std::u16string& from, const std::u16string& target);
-
-bool DeleteFileAt(const std::u16string& path);
-
-// A local file being written, removed when its owner goes unless it was
-// kept: a failed or stopped download leaves no part of a note behind.
-struct TFileInProgress {
-  TFile file;
-  std::u16string path;
-  bool keep = false;
-
-  TFileInProgress() = default;
-  TFileInProgress(TFile opened, std::u16string at) : file(std::move(opened)), path(std::move(at)) {}
-  TFileInProgress(TFileInProgress&& other) noexcept
-      : file(std::move(other.file)), path(std::move(other.path)), keep(std::exchange(other.keep, true)) {}
-  TFileInProgress& operator=(TFileInProgress&&) = delete;
-  ~TFileInProgress() {
-    file = TFile();
-    if (keep || path.empty()) return;
-    try {
-      DeleteFileAt(path);
-    } catch (...) {
-    }
-  }
-};
+// Puts a complete file under its name in one step and closes it: a new one
+// only while nothing stands there (TargetTaken when something came
+// meanwhile), a replacing one over what stands there, which then holds
+// either its old bytes or all of the new ones. Failed when the system
+// refuses, or reports that what was written did not all arrive; the file is
+// then removed by its owner.
+enum class TPlacing { Placed, TargetTaken, Failed };
+TPlacing PutFileInPlace(TFileInProgress& file);
 
 // --- What names a file may have here ---
 
@@ -303,6 +322,12 @@ void ClearFault();
 // What the platform calls at each step: true when this call is to fail
 // (it throws instead when the fault says so).
 bool FaultHere(TFault step);
+
+// Makes local files be written as on a file system that offers neither
+// unnamed files nor files deleted on close (false), or as the system offers
+// them (true, the default): tests reach the named fallback with it.
+void UseProvisionalFiles(bool use);
+bool ProvisionalFilesUsed();
 
 // --- What hosts on this system expect ---
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
@@ -153,39 +154,121 @@ void CloseFile(TFileHandle file) {
 
 std::size_t OpenFileCount() { return openFiles; }
 
+namespace {
+
+// The UTF-8 name of a local path; false for one that no file here has: a
+// UTF-16 unit without its pair (a lone surrogate) has no UTF-8 form, and
+// would name another file ("?").
+bool LocalName(std::u16string_view path, std::string& name) {
+  if (path.empty()) return false;
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    bool high = path[at] >= 0xD800 && path[at] <= 0xDBFF, low = path[at] >= 0xDC00 && path[at] <= 0xDFFF;
+    if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) ++at;
+    else if (high || low) return false;
+  }
+  name = Utf8Text(path);
+  return true;
+}
+
+// The folder part of a path, up to and with its last "/"; empty for none.
+template <typename TText>
+TText FolderPart(const TText& path) {
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// ".velnor-" and six letters and digits: short, so that it fits where its
+// target fits, and hidden from a plain listing. Each call gives another.
+std::string TemporaryName() {
+  static std::atomic<std::uint64_t> next{static_cast<std::uint64_t>(::getpid()) << 32 ^
+                                         static_cast<std::uint64_t>(::time(nullptr))};
+  std::uint64_t number = next++ * 0x9E3779B97F4A7C15ull;  // neighbouring calls far apart
+  number ^= number >> 29;
+  constexpr std::string_view kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  std::string name = ".velnor-";
+  for (int digit = 0; digit < 6; ++digit, number /= kDigits.size()) name += kDigits[number % kDigits.size()];
+  return name;
+}
+
+constexpr int kNameAttempts = 100;
+
+}  // namespace
+
 // A file open for reading through this layer is not writable: as on
-// Windows, nothing replaces it while it is open.
+// Windows, nothing replaces it while it is open. Nor is one without any
+// write permission, also for root, who could write it.
 TLocalFile LocalFileAt(const std::u16string& path) {
   struct stat status;
-  std::string name = Utf8Text(path);
-  if (path.empty() || ::stat(name.c_str(), &status) != 0) return {};
-  if (!S_ISREG(status.st_mode)) return {TPathKind::Other, 0, false};
-  bool writable = !IsOpenForReading(status) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
-  return {TPathKind::RegularFile, static_cast<std::uint32_t>(status.st_mode & kKeptModeBits), writable};
+  std::string name;
+  if (!LocalName(path, name) || ::lstat(name.c_str(), &status) != 0) return {};
+  if (S_ISLNK(status.st_mode) && ::stat(name.c_str(), &status) != 0) return {TPathKind::RegularFile, false, 0, 0, 0, true};
+  if (!S_ISREG(status.st_mode)) return {TPathKind::Other, false, 0, 0, 0, false};
+  bool writable = (status.st_mode & 0222) != 0 && !IsOpenForReading(status) &&
+                  ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+  return {TPathKind::RegularFile, true, static_cast<std::uint32_t>(status.st_mode & kKeptModeBits), status.st_uid,
+          status.st_gid, writable};
 }
 
-// A new file gets the permissions the user's umask gives new files.
-TFile CreateNewFile(const std::u16string& path) {
-  if (path.empty() || FaultHere(TFault::CreateLocal)) return TFile();
-  int descriptor = ::open(Utf8Text(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  return TFile(Counted(descriptor));
+bool DeleteFileAt(const std::u16string& path) {
+  std::string name;
+  return LocalName(path, name) && ::unlink(name.c_str()) == 0;
 }
 
-// Named ".velnor-" and six characters of mkostemp's choosing: short, so that
-// it fits where its target fits, and hidden from a plain listing.
-TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path) {
-  if (FaultHere(TFault::CreateLocal)) return TFile();
-  std::u16string folder = target.substr(0, target.rfind(u'/') + 1);  // empty when there is no "/"
-  constexpr std::string_view kTemporaryName = ".velnor-XXXXXX";
-  std::string pattern = Utf8Text(folder).append(kTemporaryName);
-  TFile file(Counted(::mkostemp(pattern.data(), O_CLOEXEC)));
-  if (!IsOpen(file)) return file;
-  path = folder + std::u16string(pattern.end() - kTemporaryName.size(), pattern.end());
-  if (::fchmod(static_cast<int>(file.handle), static_cast<mode_t>(replaced.kept & kKeptModeBits)) != 0) {
-    file = TFile();
-    ::unlink(pattern.c_str());
+namespace {
+
+// An unnamed file in the folder of `targetName`, where the file system
+// offers them; with the permissions the user's umask gives new files.
+bool OpenUnnamed(const std::string& targetName, TFileInProgress& file) {
+  if (!ProvisionalFilesUsed()) return false;
+  std::string folder = FolderPart(targetName);
+  file.file = TFile(Counted(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
+  file.provisional = IsOpen(file.file);
+  return file.provisional;
+}
+
+// A file beside the target under a name of the plugin's own, where the file
+// system has no unnamed files.
+bool OpenBeside(const std::string& targetName, TFileInProgress& file) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryName();
+    file.file = TFile(Counted(::open((FolderPart(targetName) + name).c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
+    if (IsOpen(file.file)) {
+      file.path = FolderPart(file.target) + std::u16string(name.begin(), name.end());
+      return true;
+    }
+    if (errno != EEXIST) return false;
   }
-  return file;
+  return false;
+}
+
+// The user and group of the replaced file, where the system lets them be
+// given (root gives any, a user a group of their own).
+void KeepOwner(int descriptor, const TLocalFile& replaced) {
+  if (::fchown(descriptor, replaced.owner, replaced.group) != 0)
+    ::fchown(descriptor, static_cast<uid_t>(-1), replaced.group);
+}
+
+}  // namespace
+
+bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
+  std::string name;
+  if (!LocalName(target, name) || FaultHere(TFault::CreateLocal)) return false;
+  file.target = target;
+  return OpenUnnamed(name, file) || OpenBeside(name, file);
+}
+
+// The owner first: a change of owner drops the permission bits' set-ID
+// bits, and the bits are set after it.
+bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
+  std::string name;
+  if (!LocalName(target, name) || FaultHere(TFault::CreateLocal)) return false;
+  file.target = target;
+  file.replaces = true;
+  if (!OpenUnnamed(name, file) && !OpenBeside(name, file)) return false;
+  if (!replaced.keeps) return true;
+  int descriptor = static_cast<int>(file.file.handle);
+  KeepOwner(descriptor, replaced);
+  return ::fchmod(descriptor, static_cast<mode_t>(replaced.kept & kKeptModeBits)) == 0;
 }
 
 // fallocate() rather than posix_fallocate(), which on a file system without
@@ -221,18 +304,87 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   return ::futimens(static_cast<int>(file), times) == 0;
 }
 
-bool CloseWrittenFile(TFile& file) {
-  if (!IsOpen(file)) return false;
+namespace {
+
+// Closes a written file; false when the system reports that what was written
+// did not all arrive (or a test says so, in `fault`).
+bool CloseWritten(TFileInProgress& file, bool fault) {
+  return CloseCounted(static_cast<int>(Release(file.file))) == 0 && !fault;
+}
+
+// Gives an unnamed file a name, never over another file: through the
+// descriptor itself (since Linux 6.10 its opener may; root always could),
+// else through its entry in /proc. False with errno EEXIST when the name is
+// taken.
+bool LinkDescriptor(int descriptor, const std::string& name) {
+  if (::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT) return false;
+  std::string entry = "/proc/self/fd/" + std::to_string(descriptor);
+  return ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A new unnamed file linked in under its name, then closed; the name goes
+// again when the close reports a loss.
+TPlacing LinkUnnamed(TFileInProgress& file, const std::string& target) {
   bool fault = FaultHere(TFault::WriteLocal);
-  return CloseCounted(static_cast<int>(Release(file))) == 0 && !fault;
+  if (!LinkDescriptor(static_cast<int>(file.file.handle), target))
+    return errno == EEXIST ? TPlacing::TargetTaken : TPlacing::Failed;
+  if (!CloseWritten(file, fault)) {
+    ::unlink(target.c_str());
+    return TPlacing::Failed;
+  }
+  file.placed = true;
+  return TPlacing::Placed;
 }
 
-bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
-  if (FaultHere(TFault::ReplaceLocal)) return false;
-  return ::rename(Utf8Text(from).c_str(), Utf8Text(target).c_str()) == 0;
+// An unnamed file that is to replace another gets a name of the plugin's own
+// beside it first: a link never replaces, a move does.
+bool NameBeside(TFileInProgress& file, const std::string& target) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = TemporaryName();
+    if (LinkDescriptor(static_cast<int>(file.file.handle), FolderPart(target) + name)) {
+      file.path = FolderPart(file.target) + std::u16string(name.begin(), name.end());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
-bool DeleteFileAt(const std::u16string& path) { return ::unlink(Utf8Text(path).c_str()) == 0; }
+// A named file moved to a name where nothing may stand: with renameat2's
+// no-replace where the file system has it, else with a hard link and the
+// old name's removal; on a file system with neither, with a plain move once
+// the name is seen free.
+TPlacing MoveToFreeName(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TPlacing::Placed;
+  if (errno == EEXIST) return TPlacing::TargetTaken;
+  if (errno != EINVAL && errno != ENOSYS) return TPlacing::Failed;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return TPlacing::Placed;
+  }
+  if (errno == EEXIST) return TPlacing::TargetTaken;
+  if (errno != EPERM && errno != EOPNOTSUPP) return TPlacing::Failed;
+  struct stat status;
+  if (::lstat(to.c_str(), &status) == 0) return TPlacing::TargetTaken;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? TPlacing::Placed : TPlacing::Failed;
+}
+
+}  // namespace
+
+TPlacing PutFileInPlace(TFileInProgress& file) {
+  std::string target, beside;
+  if (!IsOpen(file.file) || !LocalName(file.target, target) || FaultHere(TFault::ReplaceLocal))
+    return TPlacing::Failed;
+  if (file.provisional && !file.replaces) return LinkUnnamed(file, target);
+  if (file.provisional && !NameBeside(file, target)) return TPlacing::Failed;
+  if (!CloseWritten(file, FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;
+  TPlacing placing = TPlacing::Failed;
+  if (!file.replaces) placing = MoveToFreeName(beside, target);
+  else if (::rename(beside.c_str(), target.c_str()) == 0) placing = TPlacing::Placed;
+  file.placed = placing == TPlacing::Placed;
+  return placing;
+}
 
 // --- What names a file may have here ---
 

@@ -102,11 +102,17 @@ bool FileStampAt(const std::string& path, TFileStamp& stamp) {
   return true;
 }
 
+// Two small queries rather than GetFileInformationByHandle, which under Wine
+// also looks up the file's name and volume, at about 2 ms a call: a copy
+// asks twice.
 bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(AsHandle(file), &information)) return false;
-  stamp = {static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow,
-           Ticks(information.ftLastWriteTime), Ticks(information.ftCreationTime), 0, 0};
+  FILE_BASIC_INFO times;
+  LARGE_INTEGER size;
+  if (!::GetFileInformationByHandleEx(AsHandle(file), FileBasicInfo, &times, sizeof times) ||
+      !::GetFileSizeEx(AsHandle(file), &size))
+    return false;
+  stamp = {static_cast<std::uint64_t>(size.QuadPart), static_cast<std::uint64_t>(times.LastWriteTime.QuadPart),
+           static_cast<std::uint64_t>(times.CreationTime.QuadPart), 0, 0};
   return true;
 }
 
@@ -130,15 +136,11 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 TLocalFile LocalFileAt(const std::u16string& path) {
   DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(LocalApiPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {};
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return {TPathKind::Other, 0, false};
-  return {TPathKind::RegularFile, attributes & kKeptAttributes, (attributes & FILE_ATTRIBUTE_READONLY) == 0};
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return {TPathKind::Other, false, 0, 0, 0, false};
+  return {TPathKind::RegularFile, true, attributes & kKeptAttributes, 0, 0, (attributes & FILE_ATTRIBUTE_READONLY) == 0};
 }
 
-TFile CreateNewFile(const std::u16string& path) {
-  if (path.empty() || FaultHere(TFault::CreateLocal)) return TFile();
-  return TFile(DiskFileOnly(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr))));
-}
+bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(LocalApiPath(path).c_str()) != 0; }
 
 namespace {
 
@@ -154,27 +156,83 @@ std::u16string TemporaryName(unsigned number) {
   return name + u".tmp";
 }
 
-}  // namespace
+// A new file for writing, which may be deleted on close: other programs may
+// read it, but not write or delete it.
+TFile CreateForWriting(const std::u16string& path, DWORD attributes) {
+  return TFile(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                     CREATE_NEW, attributes, nullptr)));
+}
 
-TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced, std::u16string& path) {
-  if (FaultHere(TFault::CreateLocal)) return TFile();
+// Sets or clears the file's deletion when its handle is closed; the system
+// deletes it also when the process is killed.
+bool DeleteOnClose(const TFile& file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleted)};
+  return ::SetFileInformationByHandle(AsHandle(file.handle), FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// The file deleted on close until it is complete, where the file system
+// offers that.
+void MakeProvisional(TFileInProgress& file) {
+  file.provisional = ProvisionalFilesUsed() && DeleteOnClose(file.file, true);
+}
+
+// A file beside the target under a name of the plugin's own.
+bool OpenBeside(const std::u16string& target, DWORD attributes, TFileInProgress& file) {
   std::size_t folderEnd = target.find_last_of(u"\\/:");
   std::u16string folder = folderEnd == std::u16string::npos ? u"" : target.substr(0, folderEnd + 1);
   static std::atomic<unsigned> next{::GetTickCount() ^ (::GetCurrentProcessId() << 16)};
-  DWORD attributes = (replaced.kept & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = folder + TemporaryName(next++);
-    TFile file(Counted(::CreateFileW(LocalApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                     attributes, nullptr)));
-    if (IsOpen(file) || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+    std::u16string path = folder + TemporaryName(next++);
+    file.file = CreateForWriting(path, attributes);
+    if (IsOpen(file.file)) {
+      file.path = std::move(path);
+      MakeProvisional(file);
+      return true;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) return false;
   }
-  return TFile();
+  return false;
 }
 
-// Windows takes the space for a write when it accepts it: a full disk or a
-// quota fails the write at once, and there is nothing to reserve.
-TSpace ReserveFileSpace(TFileHandle, std::uint64_t) {
-  return FaultHere(TFault::WriteLocal) ? TSpace::Failed : TSpace::Reserved;
+}  // namespace
+
+// Under its own name from the start, deleted on close until it is complete:
+// it needs no move. Where the file system cannot delete on close, it is
+// written beside its name and moved there.
+bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
+  if (target.empty() || FaultHere(TFault::CreateLocal)) return false;
+  file.target = target;
+  if (!ProvisionalFilesUsed()) return OpenBeside(target, FILE_ATTRIBUTE_NORMAL, file);
+  file.file = TFile(DiskFileOnly(Release(CreateForWriting(target, FILE_ATTRIBUTE_NORMAL))));
+  if (!IsOpen(file.file)) return false;
+  MakeProvisional(file);
+  if (file.provisional) return true;
+  file.file = TFile();
+  ::DeleteFileW(LocalApiPath(target).c_str());
+  return OpenBeside(target, FILE_ATTRIBUTE_NORMAL, file);
+}
+
+bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
+  if (FaultHere(TFault::CreateLocal)) return false;
+  file.target = target;
+  file.replaces = true;
+  DWORD attributes = (replaced.keeps ? replaced.kept & kKeptAttributes : 0) | FILE_ATTRIBUTE_ARCHIVE;
+  return OpenBeside(target, attributes, file);
+}
+
+// The room taken as the file's allocation, which the file system holds for
+// it from then on (NTFS does). Wine does not offer it.
+TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
+  if (FaultHere(TFault::WriteLocal)) return TSpace::Failed;
+  if (size == 0) return TSpace::Reserved;
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+  if (::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &allocation, sizeof allocation))
+    return TSpace::Reserved;
+  DWORD error = ::GetLastError();
+  bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_NOT_ENOUGH_QUOTA;
+  return full ? TSpace::Failed : TSpace::NotOffered;
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
@@ -199,25 +257,33 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
-bool CloseWrittenFile(TFile& file) {
-  if (!IsOpen(file)) return false;
-  bool fault = FaultHere(TFault::WriteLocal);
-  bool closed = ::CloseHandle(AsHandle(Release(file))) != 0;
-  --openFiles;
-  return closed && !fault;
-}
-
-// A rename over the target, which the file system makes in one step. Not
+// Kept from deletion, closed, and where it lies beside its target, moved
+// there: a rename, which the file system makes in one step. Not
 // ReplaceFileW: under Wine it drops the old file's attributes, leaves a file
 // of its own behind when the target is in use, and costs more than the
 // rename; the attributes are the new file's from its creation on. Without
-// write-through: the bytes were accepted, and the rename needs no flush.
-bool MoveFileOver(const std::u16string& from, const std::u16string& target) {
-  if (FaultHere(TFault::ReplaceLocal)) return false;
-  return ::MoveFileExW(LocalApiPath(from).c_str(), LocalApiPath(target).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+// write-through: the bytes were accepted, and the rename needs no flush. A
+// new file's move never replaces a file that came meanwhile.
+TPlacing PutFileInPlace(TFileInProgress& file) {
+  if (!IsOpen(file.file) || FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
+  bool fault = FaultHere(TFault::WriteLocal);
+  if (file.provisional && !DeleteOnClose(file.file, false)) return TPlacing::Failed;
+  bool closed = ::CloseHandle(AsHandle(Release(file.file))) != 0;
+  --openFiles;
+  bool underItsName = file.path.empty();
+  if (!closed || fault) {
+    if (underItsName) ::DeleteFileW(LocalApiPath(file.target).c_str());
+    return TPlacing::Failed;
+  }
+  if (!underItsName && !::MoveFileExW(LocalApiPath(file.path).c_str(), LocalApiPath(file.target).c_str(),
+                                      file.replaces ? MOVEFILE_REPLACE_EXISTING : 0)) {
+    DWORD error = ::GetLastError();
+    bool taken = !file.replaces && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
+    return taken ? TPlacing::TargetTaken : TPlacing::Failed;
+  }
+  file.placed = true;
+  return TPlacing::Placed;
 }
-
-bool DeleteFileAt(const std::u16string& path) { return ::DeleteFileW(LocalApiPath(path).c_str()) != 0; }
 
 // --- What names a file may have here ---
 

@@ -18,6 +18,8 @@
 #else
 #include <csignal>
 #include <linux/capability.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -74,15 +76,17 @@ std::string ResultName(int result) {
 }
 
 #ifndef _WIN32
-// Runs `body` without the powers that let root write anywhere, so that file
-// permissions bite as they do for a user (the tests may run as root). Only
-// the calling thread's effective powers are dropped, and they come back.
+// Runs `body` without the powers that let root write anywhere and give
+// files away, so that file permissions and owners bite as they do for a user
+// (the tests may run as root). Only the calling thread's effective powers
+// are dropped, and they come back.
 int AsPlainUser(const std::function<int()>& body) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct saved[2] = {}, dropped[2] = {};
   if (::syscall(SYS_capget, &header, saved) != 0) return body();
   std::copy(std::begin(saved), std::end(saved), std::begin(dropped));
-  dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+  dropped[0].effective &=
+      ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER) | (1u << CAP_CHOWN));
   ::syscall(SYS_capset, &header, dropped);
   int result = body();
   ::syscall(SYS_capset, &header, saved);
@@ -276,6 +280,13 @@ std::vector<TFailure> Failures() {
                         scene.restore = readOnly(scene.target, 0400);
                       },
                       "\\Work\\Shopping", kCopyOverwrite});
+  // Root could write it, but a file that no one may write is not replaced.
+  failures.push_back({"read-only file, whoever the user", kFileWriteError,
+                      [oldFile, readOnly](TScene& scene) {
+                        oldFile(scene);
+                        scene.restore = readOnly(scene.target, 0444);
+                      },
+                      "\\Work\\Shopping", kCopyOverwrite});
 #endif
   return failures;
 }
@@ -293,12 +304,15 @@ int DownloadIn(const TScene& scene, const TFailure& failure, bool unicode) {
 }
 
 // Every failure gives the host the result that names it, through both sets
-// of entry points, and leaves the local folder as it was: nothing written,
-// no temporary file, an old file whole.
+// of entry points and with local files written as on a file system without
+// provisional files, and leaves the local folder as it was: nothing
+// written, no temporary file, an old file whole.
 TEST(Download, FailuresTellTheHostWhy) {
   for (const TFailure& failure : Failures()) {
-    for (bool unicode : {false, true}) {
-      std::string what = failure.what + (unicode ? ", Unicode" : ", ANSI");
+    const std::pair<bool, bool> modes[] = {{false, true}, {true, true}, {true, false}};  // Unicode, provisional
+    for (auto [unicode, provisional] : modes) {
+      platform::UseProvisionalFiles(provisional);
+      std::string what = failure.what + (unicode ? ", Unicode" : ", ANSI") + (provisional ? "" : ", named files");
       TPluginNotes notes(kTableNotes);
       ASSERT_NE(ListFolder("\\"), std::nullopt);  // the host lists before it copies
       TScene scene;
@@ -314,6 +328,7 @@ TEST(Download, FailuresTellTheHostWhy) {
       EXPECT_EQ(scene.folder.Contents(), before) << what;
     }
   }
+  platform::UseProvisionalFiles(true);
 }
 
 TEST(Download, SeveralNotesInOneOperation) {
@@ -396,15 +411,23 @@ int ExpectedAfterFault(platform::TFault step, bool thrown) {
 // written and put in place), by a failed call and by an exception: the host
 // gets the step's result, no file stays open, no temporary file is left,
 // and an old file keeps its bytes. Within a download operation too, where
-// the notes file is held from one download to the next; and with blocks of
-// the notes file small enough that the note is read in many of them.
+// the notes file is held from one download to the next; with blocks of the
+// notes file small enough that the note is read in many of them; and with
+// local files written as on a file system without provisional files.
 TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
   using platform::TFault;
   TPluginNotes notes(NotesFile("#NOTE\n\tID=1\n\tNAME=Заметка\x02\x02" + std::string(150 * 1024, 'x') +
                                "\n\tCREATED=1301917631\n\n"));
-  const std::pair<std::size_t, bool> runs[] = {{0, false}, {0, true}, {16 * 1024, false}, {16 * 1024, true}};
-  for (const auto& [blockSize, inOperation] : runs) {
+  struct TRun {
+    std::size_t blockSize;
+    bool inOperation;
+    bool provisional;  // files as the system offers them, or as a file system without them
+  };
+  const TRun runs[] = {{0, false, true}, {0, true, true}, {16 * 1024, false, true}, {16 * 1024, true, true},
+                       {0, true, false}};
+  for (const auto& [blockSize, inOperation, provisional] : runs) {
     SetTextBlockSize(blockSize);
+    platform::UseProvisionalFiles(provisional);
     PointPluginAt(notes.file.path);
     if (inOperation) HostStartsCopy();
     for (bool unicode : {false, true}) {
@@ -419,7 +442,8 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
               std::string what = "step " + std::to_string(static_cast<int>(step)) + (throws ? ", thrown" : "") +
                                  ", blocks of " + std::to_string(blockSize) +
                                  (overwrite ? ", overwrite" : "") + (unicode ? ", Unicode" : ", ANSI") +
-                                 (inOperation ? ", in an operation" : "") + ", after " +
+                                 (inOperation ? ", in an operation" : "") +
+                                 (provisional ? "" : ", named files") + ", after " +
                                  std::to_string(callsBefore) + " calls";
               TLocalFolder folder;
               std::string target = folder.Place("note.txt");
@@ -446,6 +470,7 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
     if (inOperation) HostEndsCopy();
     SetTextBlockSize(0);
   }
+  platform::UseProvisionalFiles(true);
 }
 
 // --- What an overwrite keeps ---
@@ -458,13 +483,13 @@ TEST(Download, OverwriteKeepsThePermissions) {
   TLocalFolder folder;
   mode_t umask = ::umask(077);
   for (bool unicode : {false, true}) {
-    for (mode_t mode : {0600, 0640, 0755, 0444}) {
+    for (mode_t mode : {0600, 0640, 0755, 0604}) {
       std::string target = folder.Place("kept.txt");
       WriteFile(target, "old");
       ::chmod(target.c_str(), mode);
       int result = unicode ? GetFileW("\\Work\\Shopping", target, kCopyOverwrite)
                            : GetFile("\\Work\\Shopping", target, kCopyOverwrite);
-      EXPECT_EQ(result, kFileOk) << mode;  // root may write a read-only file
+      EXPECT_EQ(result, kFileOk) << mode;
       struct stat status {};
       ::stat(target.c_str(), &status);
       EXPECT_EQ(status.st_mode & 0777, mode) << std::oct << mode;
@@ -644,5 +669,368 @@ TEST(Download, CopiedNoteIsDatedByItsCreation) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// --- A copy is one version of the note, and whole under its name ---
+
+// A note of 1.5 MB: more than a download reads in one call, so that its text
+// is read from the notes file twice, to plan the copy and to write it, and
+// more than the blocks of its progress, so that it is told as it goes (its
+// first half while planning, its second while writing).
+const std::string kHugeText = "Huge\x02\x02" + std::string(1536 * 1024, 'h');
+const std::string kHugeCopy = "Huge\r\n" + std::string(1536 * 1024, 'h') + "\r\n";
+const std::string kHugeNotes = NotesFile(FolderEntry("Work") + NoteEntry("Shopping\x02\x02milk", 2) + kFolderEnd +
+                                         NoteEntry(kHugeText, 3));
+
+// A notes file last saved long ago, as the browser's mostly is: a change
+// made now shows in its times whatever the clock's steps.
+struct TSavedNotes : TPluginNotes {
+  TSavedNotes() : TPluginNotes(kHugeNotes) {
+    fs::last_write_time(file.path, fs::last_write_time(file.path) - std::chrono::hours(1));
+  }
+};
+
+enum class TChange { CutShort, HeadAndTail };
+
+// Changes the notes file in place, as a program that saves it without
+// replacing it does: cut to half its size, or four bytes of the huge note's
+// text overwritten near its start and near its end, the size kept. False
+// when the system refuses.
+bool ChangeInPlace(const std::string& path, TChange change) {
+  std::error_code error;
+  if (change == TChange::CutShort) {
+    fs::resize_file(path, kHugeNotes.size() / 2, error);
+    return !error;
+  }
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (std::size_t at : {kHugeNotes.find("hhhh") + 100, kHugeNotes.rfind("hhhh") - 100}) {
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write("XXXX", 4);
+  }
+  file.flush();
+  return file.good();
+}
+
+// The notes file changed in place while its huge note is copied: before its
+// text is read, while it is read to plan the copy, and while it is read to
+// write it; cut short, or the note's head and tail overwritten. The copy is
+// never a mix of versions, nor a version cut short: it answers a read error
+// and leaves the local folder as it was (nothing new, an old file whole).
+// On Windows the copy holds the notes file open for reading only, and no
+// other program can change it meanwhile: the copy is the note as it was.
+TEST(Download, NotesFileChangedDuringTheCopyFailsIt) {
+  struct TCase {
+    std::string what;
+    TChange change;
+    int atPercent;
+  };
+  const TCase cases[] = {{"cut short before the reading", TChange::CutShort, 0},
+                         {"cut short while planning", TChange::CutShort, 25},
+                         {"cut short while writing", TChange::CutShort, 75},
+                         {"head and tail before the reading", TChange::HeadAndTail, 0},
+                         {"head and tail while planning", TChange::HeadAndTail, 25},
+                         {"head and tail while writing", TChange::HeadAndTail, 75}};
+  for (const TCase& change : cases) {
+    for (int flags : {0, kCopyOverwrite}) {
+      std::string what = change.what + (flags != 0 ? ", over an old file" : ", new file");
+      TSavedNotes notes;
+      ASSERT_NE(ListFolder("\\"), std::nullopt);
+      TLocalFolder folder;
+      std::string target = folder.Place("note.txt");
+      if (flags != 0) WriteFile(target, "old text");
+      TContents before = folder.Contents();
+      TProgressRecord progress;
+      std::optional<bool> changed;
+      progress.during = [&](int percent) {
+        if (!changed && percent >= change.atPercent) changed = ChangeInPlace(notes.file.path, change.change);
+      };
+      int result = GetFileW("\\Huge", target, flags);
+      ASSERT_TRUE(changed.has_value()) << what;
+#ifdef _WIN32
+      EXPECT_FALSE(*changed) << what;
+      EXPECT_EQ(ResultName(result), ResultName(kFileOk)) << what;
+      EXPECT_TRUE(ReadWholeFile(target) == kHugeCopy) << what;
+#else
+      ASSERT_TRUE(*changed) << what;
+      EXPECT_EQ(ResultName(result), ResultName(kFileReadError)) << what;
+      EXPECT_EQ(folder.Contents(), before) << what;
+#endif
+    }
+  }
+}
+
+// Runs velnor_copy_child, which copies `remote` to `local` and ends itself
+// as a kill does at its first progress call of `percent` or more; true when
+// it was killed so, not ended by itself.
+bool CopyKilledAt(const std::string& notesPath, const std::string& local, int flags, int percent, bool named) {
+  std::vector<std::string> arguments{notesPath, "\\Huge", local, std::to_string(flags), std::to_string(percent)};
+  if (named) arguments.push_back("named");
+#ifdef _WIN32
+  std::wstring command = L"\"" + fs::path(VELNOR_COPY_CHILD).wstring() + L"\"";
+  for (const std::string& argument : arguments) command += L" \"" + fs::path(argument).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
+    return false;
+  ::WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(child.hProcess, &code);
+  ::CloseHandle(child.hThread);
+  ::CloseHandle(child.hProcess);
+  return code == 137;
+#else
+  std::vector<char*> argv{const_cast<char*>(VELNOR_COPY_CHILD)};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (::posix_spawn(&child, VELNOR_COPY_CHILD, nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+#endif
+}
+
+// The folder's files but for those of the plugin's own names, which a file
+// system without provisional files keeps after a kill.
+TContents WithoutOwnNames(TContents contents) {
+  std::erase_if(contents, [](const auto& file) { return file.first.starts_with(".velnor-"); });
+  return contents;
+}
+
+// A copy killed on its way, while it plans the file, while it writes it, and
+// once it is complete but not yet under its name, leaves no part of the note
+// under the note's name, and no file of its own: the local folder holds what
+// it held, an old file whole. Where the file system offers no provisional
+// files (natively: as if), a file of the plugin's own name may stay, but
+// still nothing under the note's.
+TEST(Download, KilledCopyLeavesNothingBehind) {
+  TPluginNotes notes(kHugeNotes);
+  for (bool named : {false, true}) {
+#ifdef _WIN32
+    if (named) continue;  // a file named beside stays after a kill on any system
+#endif
+    for (int flags : {0, kCopyOverwrite}) {
+      for (int percent : {25, 75, 100}) {
+        std::string what = std::to_string(percent) + " %" + (flags != 0 ? ", over an old file" : ", new file") +
+                           (named ? ", named files" : "");
+        TLocalFolder folder;
+        std::string target = folder.Place("note.txt");
+        if (flags != 0) WriteFile(target, "old text");
+        TContents before = folder.Contents();
+        ASSERT_TRUE(CopyKilledAt(notes.file.path, target, flags, percent, named)) << what;
+        if (named) EXPECT_EQ(WithoutOwnNames(folder.Contents()), before) << what;
+        else EXPECT_EQ(folder.Contents(), before) << what;
+      }
+    }
+  }
+}
+
+#ifndef _WIN32
+// While a copy goes on, nothing stands under the note's name but an old file
+// it replaces: a program that looks there (a file manager listing the
+// folder, a backup) never finds part of a note. On Windows a new file stands
+// under its name from the start, deleted when it is closed unless complete,
+// and other programs cannot open it meanwhile.
+TEST(Download, NoteStandsUnderItsNameOnlyWhenWhole) {
+  TPluginNotes notes(kHugeNotes);
+  for (bool provisional : {true, false}) {
+    platform::UseProvisionalFiles(provisional);
+    for (int flags : {0, kCopyOverwrite}) {
+      TLocalFolder folder;
+      std::string target = folder.Place("note.txt");
+      if (flags != 0) WriteFile(target, "old text");
+      std::vector<std::string> seen;
+      TProgressRecord progress;
+      progress.during = [&](int percent) {
+        if (percent >= 75 && seen.empty()) seen.push_back(fs::exists(target) ? ReadWholeFile(target) : "(nothing)");
+      };
+      ASSERT_EQ(GetFileW("\\Huge", target, flags), kFileOk);
+      EXPECT_EQ(seen, std::vector<std::string>{flags != 0 ? "old text" : "(nothing)"}) << provisional;
+      EXPECT_TRUE(ReadWholeFile(target) == kHugeCopy);
+    }
+  }
+  platform::UseProvisionalFiles(true);
+}
+#endif
+
+// A file that another program makes under the note's name while the note is
+// copied there as a new file is not overwritten: the copy answers that a
+// file is there, and the host asks the user as it does for any. On Windows
+// the name is the copy's from the start, and the other program cannot make
+// its file.
+TEST(Download, FileMadeUnderTheNameMeanwhileIsKept) {
+  TPluginNotes notes(kHugeNotes);
+  for (bool provisional : {true, false}) {
+    platform::UseProvisionalFiles(provisional);
+    TLocalFolder folder;
+    std::string target = folder.Place("note.txt");
+    TProgressRecord progress;
+    bool made = false;
+    progress.during = [&](int percent) {
+      if (percent >= 75 && !made) made = static_cast<bool>(std::ofstream(target, std::ios::binary) << "theirs");
+    };
+    int result = GetFileW("\\Huge", target);
+#ifdef _WIN32
+    if (provisional) {
+      EXPECT_FALSE(made);
+      EXPECT_EQ(ResultName(result), ResultName(kFileOk));
+      EXPECT_TRUE(ReadWholeFile(target) == kHugeCopy);
+      continue;
+    }
+#endif
+    ASSERT_TRUE(made) << provisional;
+    EXPECT_EQ(ResultName(result), ResultName(kFileExists)) << provisional;
+    EXPECT_EQ(folder.Contents(), (TContents{{"note.txt", "theirs"}})) << provisional;
+  }
+  platform::UseProvisionalFiles(true);
+}
+
+// A copy of \Work\Shopping that a host starts from a progress callback,
+// while the files of the copy under way are open.
+int CopyFromTheCallback(const std::string& local, int flags) {
+  std::basic_string<TWideChar> remote = HostWide("\\Work\\Shopping"), wideLocal = HostWide(local);
+  return FsGetFileW(remote.data(), wideLocal.data(), flags, nullptr);
+}
+
+// A host that starts a copy from the progress callback of another onto the
+// file that one writes has it refused, as the system refuses a second
+// writer of a file: the first copy goes on and leaves its note, whole. A
+// copy to another file goes on as any. Natively the same file named
+// otherwise ("./") is not known for the same: the later copy makes it, and
+// the first then finds a file there and says so instead of reporting a copy
+// it did not leave.
+TEST(Download, CopyStartedFromTheProgressOntoTheSameFileIsRefused) {
+  TPluginNotes notes(kHugeNotes);
+  for (bool provisional : {true, false}) {
+    platform::UseProvisionalFiles(provisional);
+    for (int flags : {0, kCopyOverwrite}) {
+      std::string what = std::string(flags != 0 ? "over an old file" : "new file") + (provisional ? "" : ", named files");
+      TLocalFolder folder;
+      std::string target = folder.Place("note.txt"), other = folder.Place("other.txt");
+      if (flags != 0) WriteFile(target, "old text");
+      std::vector<int> inner;
+      bool started = false;
+      TProgressRecord progress;
+      progress.during = [&](int percent) {
+        if (percent < 75 || std::exchange(started, true)) return;
+        inner.push_back(CopyFromTheCallback(target, kCopyOverwrite));
+        inner.push_back(CopyFromTheCallback(target, 0));
+        inner.push_back(CopyFromTheCallback(other, 0));
+      };
+      EXPECT_EQ(ResultName(GetFileW("\\Huge", target, flags)), ResultName(kFileOk)) << what;
+      EXPECT_EQ(inner, (std::vector<int>{kFileWriteError, kFileWriteError, kFileOk})) << what;
+      EXPECT_TRUE(ReadWholeFile(target) == kHugeCopy) << what;
+      EXPECT_EQ(ReadWholeFile(other), "Shopping\r\nmilk\r\n") << what;
+    }
+#ifndef _WIN32
+    TLocalFolder folder;
+    std::string target = folder.Place("note.txt"), spelledOtherwise = folder.Place("./note.txt");
+    std::vector<int> inner;
+    bool started = false;
+    TProgressRecord progress;
+    progress.during = [&](int percent) {
+      if (percent >= 75 && !std::exchange(started, true)) inner.push_back(CopyFromTheCallback(spelledOtherwise, 0));
+    };
+    EXPECT_EQ(ResultName(GetFileW("\\Huge", target, 0)), ResultName(kFileExists)) << provisional;
+    EXPECT_EQ(inner, std::vector<int>{kFileOk}) << provisional;
+    EXPECT_EQ(folder.Contents(), (TContents{{"note.txt", "Shopping\r\nmilk\r\n"}})) << provisional;
+#endif
+  }
+  platform::UseProvisionalFiles(true);
+}
+
+// The disk's room for a file that replaces another: a reservation reported
+// as made holds the room, and one that no disk holds (an exabyte) is never
+// reported as made. Where the file system cannot reserve (Wine), that is
+// said, and a replacing file is flushed before its move instead.
+TEST(LocalFiles, ReservedRoomIsHeldAndImpossibleRoomRefused) {
+  TLocalFolder folder;
+  platform::TFileInProgress file;
+  ASSERT_TRUE(platform::StartReplacingFile(DecodeUtf8(folder.Place("x")), {}, file));
+  EXPECT_NE(platform::ReserveFileSpace(file.file.handle, std::uint64_t{1} << 60), platform::TSpace::Reserved);
+  constexpr std::uint64_t kRoom = 1 << 20;
+  platform::TSpace space = platform::ReserveFileSpace(file.file.handle, kRoom);
+  ASSERT_NE(space, platform::TSpace::Failed);
+  if (space == platform::TSpace::NotOffered) return;
+#ifdef _WIN32
+  FILE_STANDARD_INFO standard{};
+  ASSERT_TRUE(::GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(file.file.handle), FileStandardInfo, &standard,
+                                             sizeof standard));
+  EXPECT_GE(static_cast<std::uint64_t>(standard.AllocationSize.QuadPart), kRoom);
+#else
+  struct stat status {};
+  ASSERT_EQ(::fstat(static_cast<int>(file.file.handle), &status), 0);
+  EXPECT_GE(static_cast<std::uint64_t>(status.st_blocks) * 512, kRoom);
+#endif
+}
+
+#ifndef _WIN32
+// Run as root, a replaced file keeps its user and group besides its
+// permissions, as a file written in place would. A user who may not give
+// files away still replaces the file, which is then theirs.
+TEST(Download, OverwriteKeepsTheOwnerWhereTheSystemLets) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs as root";
+  TPluginNotes notes(kExampleNotes);
+  TLocalFolder folder;
+  std::string target = folder.Place("kept.txt");
+  for (bool root : {true, false}) {
+    WriteFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(target.c_str(), root ? 0640 : 0666), 0);
+    auto copy = [&] { return GetFileW("\\Work\\Shopping", target, kCopyOverwrite); };
+    EXPECT_EQ(ResultName(root ? copy() : AsPlainUser(copy)), ResultName(kFileOk)) << root;
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, root ? 4321u : 0u) << root;
+    EXPECT_EQ(status.st_gid, root ? 8765u : 0u) << root;
+    EXPECT_EQ(status.st_mode & 0777, root ? 0640u : 0666u) << root;
+    EXPECT_EQ(ReadWholeFile(target), "Shopping\r\nmilk\r\n") << root;
+  }
+}
+
+// A symbolic link in the way is replaced by the copy, a regular file, and
+// what it leads to stays as it was; so is one that leads nowhere. Without
+// the host's leave, either is a file that is there.
+TEST(Download, SymbolicLinkInTheWayIsReplaced) {
+  TPluginNotes notes(kExampleNotes);
+  for (bool leadsNowhere : {false, true}) {
+    TLocalFolder folder;
+    std::string link = folder.Place("note.txt"), pointed = folder.Place("pointed.txt");
+    if (!leadsNowhere) WriteFile(pointed, "pointed");
+    fs::create_symlink(pointed, link);
+    EXPECT_EQ(ResultName(GetFileW("\\Work\\Shopping", link, 0)), ResultName(kFileExists)) << leadsNowhere;
+    EXPECT_EQ(ResultName(GetFileW("\\Work\\Shopping", link, kCopyOverwrite)), ResultName(kFileOk)) << leadsNowhere;
+    EXPECT_FALSE(fs::is_symlink(link)) << leadsNowhere;
+    EXPECT_EQ(ReadWholeFile(link), "Shopping\r\nmilk\r\n") << leadsNowhere;
+    EXPECT_EQ(fs::exists(pointed), !leadsNowhere);
+    if (!leadsNowhere) {
+      EXPECT_EQ(ReadWholeFile(pointed), "pointed");
+    }
+  }
+}
+
+// A Linux file name is UTF-8, which a UTF-16 unit without its pair (a lone
+// surrogate) has no form in: a local name holding one is a write error, and
+// no file of another name is written instead. Pairs are names as any.
+TEST(Download, LoneSurrogateInTheLocalNameIsAWriteError) {
+  TPluginNotes notes(kExampleNotes);
+  TLocalFolder folder;
+  std::basic_string<TWideChar> remote = HostWide("\\Work\\Shopping");
+  for (std::u16string name : {u"a\xD800.txt", u"a\xDC00.txt", u"a\xDC00\xD800.txt", u"a\xD800"}) {
+    std::basic_string<TWideChar> local = HostWide(folder.path.string() + "/");
+    local.append(name.begin(), name.end());
+    for (int flags : {0, kCopyOverwrite})
+      EXPECT_EQ(ResultName(FsGetFileW(remote.data(), local.data(), flags, nullptr)), ResultName(kFileWriteError));
+  }
+  EXPECT_EQ(folder.Contents(), TContents{});
+  std::basic_string<TWideChar> paired = HostWide(folder.Place("a\xF0\x9F\x98\x80.txt"));  // U+1F600, a pair
+  EXPECT_EQ(FsGetFileW(remote.data(), paired.data(), 0, nullptr), kFileOk);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"a\xF0\x9F\x98\x80.txt"});
+}
+#endif
 
 }  // namespace

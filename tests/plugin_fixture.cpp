@@ -184,7 +184,9 @@ int VELNOR_CALL RecordProgress(int pluginNumber, TCallbackChar* source, TCallbac
   TProgressRecord& record = *recording;
   EXPECT_EQ(pluginNumber, TProgressRecord::kPluginNumber);
   record.calls.push_back({std::is_same_v<TCallbackChar, char> ? 'A' : 'W', NamesOf(source, target), percent});
-  return record.stopAtCall != 0 && record.calls.size() >= record.stopAtCall ? 1 : 0;
+  bool stop = record.stopAtCall != 0 && record.calls.size() >= record.stopAtCall;
+  if (record.during) record.during(percent);
+  return stop ? 1 : 0;
 }
 
 }  // namespace

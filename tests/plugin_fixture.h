@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +86,8 @@ void DuringHostCopy(TBody body) {
 
 // The host's progress callbacks, recorded: FsInit and FsInitW are given one
 // each (when asked for), and every call is kept. The callback asks to stop
-// from its `stopAtCall`-th call on (1 is the first; 0 never).
+// from its `stopAtCall`-th call on (1 is the first; 0 never), and runs
+// `during` at each call, as a host's code that runs while a copy goes on.
 struct TProgressCall {
   char set;           // 'A' for the ANSI callback, 'W' for the Unicode one
   std::string names;  // "source > target", UTF-8 for the Unicode callback
@@ -100,6 +102,7 @@ struct TProgressRecord {
   TProgressRecord& operator=(const TProgressRecord&) = delete;
   std::vector<TProgressCall> calls;
   std::size_t stopAtCall = 0;
+  std::function<void(int percent)> during;
 };
 
 // Builders for small notes files.

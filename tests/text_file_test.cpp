@@ -135,27 +135,35 @@ TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
   ASSERT_TRUE(OpenTextFile(file, temp.path));  // closes the first handle
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
-  std::u16string written = DecodeUtf8(UniqueTempPath()), beside;
+  std::u16string written = DecodeUtf8(UniqueTempPath());
   {
-    platform::TFile created = platform::CreateNewFile(written);
-    ASSERT_TRUE(IsOpen(created));
-    EXPECT_FALSE(IsOpen(platform::CreateNewFile(written)));  // it exists now
-    platform::TFile temporary = platform::CreateFileBeside(written, platform::LocalFileAt(written), beside);
-    ASSERT_TRUE(IsOpen(temporary));
-    EXPECT_EQ(platform::OpenFileCount(), before + 3);
-    platform::TFile moved = std::move(temporary);  // one owner at a time
-    EXPECT_FALSE(IsOpen(temporary));
-    EXPECT_EQ(platform::OpenFileCount(), before + 3);
+    platform::TFileInProgress created, replacing;
+    ASSERT_TRUE(platform::StartNewFile(written, created));
+    EXPECT_EQ(platform::OpenFileCount(), before + 2);
+    ASSERT_EQ(platform::PutFileInPlace(created), platform::TPlacing::Placed);  // and closed
+    EXPECT_EQ(platform::OpenFileCount(), before + 1);
+    {
+      platform::TFileInProgress again;  // a second new file of that name is not put over it
+      if (platform::StartNewFile(written, again)) {
+        EXPECT_EQ(platform::PutFileInPlace(again), platform::TPlacing::TargetTaken);
+      }
+    }
+    EXPECT_EQ(platform::OpenFileCount(), before + 1);
+    ASSERT_TRUE(platform::StartReplacingFile(written, platform::LocalFileAt(written), replacing));
+    EXPECT_EQ(platform::OpenFileCount(), before + 2);
+    platform::TFile moved = std::move(replacing.file);  // one owner at a time
+    EXPECT_FALSE(IsOpen(replacing.file));
+    EXPECT_EQ(platform::OpenFileCount(), before + 2);
     CloseTextFile(file);
     CloseTextFile(file);
   }
   platform::CloseFile(platform::kNoFile);
   EXPECT_EQ(platform::OpenFileCount(), before);
   EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
-  EXPECT_FALSE(IsOpen(platform::CreateNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x"))));
+  platform::TFileInProgress nowhere;
+  EXPECT_FALSE(platform::StartNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x"), nowhere));
   EXPECT_EQ(platform::OpenFileCount(), before);
   EXPECT_TRUE(platform::DeleteFileAt(written));
-  EXPECT_TRUE(platform::DeleteFileAt(beside));
 }
 
 #ifdef _WIN32

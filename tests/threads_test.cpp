@@ -88,8 +88,8 @@ TEST(Threads, PlatformFilesFromTwoThreads) {
   int seenAsWritten = 0;
   for (int turn = 0; turn < kTurns; ++turn) {
     std::u16string local = DecodeUtf8(UniqueTempPath());
-    platform::TFile file = platform::CreateNewFile(local);
-    bool closed = platform::IsOpen(file) && platform::CloseWrittenFile(file);
+    platform::TFileInProgress file;
+    bool closed = platform::StartNewFile(local, file) && platform::PutFileInPlace(file) == platform::TPlacing::Placed;
     platform::TLocalFile seen = platform::LocalFileAt(local);
     seenAsWritten += closed && seen.kind == platform::TPathKind::RegularFile && seen.writable;
     platform::DeleteFileAt(local);
