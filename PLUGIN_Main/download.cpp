@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "PLUGIN_Main/copy_form.h"
 #include "PLUGIN_Main/note_at_place.h"
 #include "platform/platform.h"
-#include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
@@ -85,13 +85,6 @@ struct TNoteToWrite {
   std::string header;  // UTF-8; the text after it is UTF-8 too
   TStoredText text;
 };
-
-// What a copied note starts with: nothing, or the front matter of its title
-// (as the note holds its first filled line), date and address.
-std::string HeaderOf(const TEntryFields& fields, TNoteHeader header) {
-  if (header == TNoteHeader::None) return {};
-  return FrontMatter(TitleOf(fields.name), fields.created, fields.url);
-}
 
 // The file being written, and whether it replaces one.
 struct TLocalWrite {
@@ -179,10 +172,8 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TFileResult opened = OpenLocalFile(target, copyFlags, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
-  TTextForms forms = note.header.empty() ? TTextForms::OfTheHost : TTextForms::Utf8Only;
-  std::optional<TTextPlan> plan = PlanNoteText<TChar>(stored, forms);
+  std::optional<TTextPlan> plan = PlanCopy<TChar>(note.header, stored);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
-  plan->bytes += note.header.size();
   platform::TFileHandle file = local.out.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
@@ -224,7 +215,7 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (target) {
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(fields, source.settings.header), NoteTextAt(found.place)};
+    TNoteToWrite toWrite{fields, CopyHeader(fields, source.settings.header), NoteTextAt(found.place)};
     result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

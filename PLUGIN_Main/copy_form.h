@@ -1,0 +1,31 @@
+// What a copy of a note writes: the header its file starts with, then its
+// text in the form planned for it, and how many bytes that makes. A download
+// writes a copy by this plan, and a listing that shows the sizes of copies
+// counts it: one rule for both, so that a size shown is the size written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "PLUGIN_Main/note_at_place.h"
+#include "PLUGIN_Main/plugin_settings.h"
+#include "tag_types/note_text.h"
+#include "tag_types/records.h"
+
+// What a copied note starts with (UTF-8): nothing, or the front matter of
+// its title (as the note holds its first filled line), date and address.
+std::string CopyHeader(const TEntryFields& fields, TNoteHeader header);
+
+// The form of a copy's text through the entry points of TChar after
+// `header`, read from `stored`; its bytes count the header too: they are the
+// whole file's. A file that starts with a header is UTF-8 alone. Nothing when
+// reading stopped.
+template <typename TChar>
+std::optional<TTextPlan> PlanCopy(std::string_view header, const TStoredText& stored);
+
+// The bytes a copy through the entry points of TChar writes of the note read
+// at `place`; nothing when its text cannot be read.
+template <typename TChar>
+std::optional<std::uint64_t> CopySize(const TNoteAtPlace& place, TNoteHeader header);
