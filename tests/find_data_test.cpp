@@ -45,6 +45,14 @@ TEST(FindData, NoteShowsItsIdAsSizeAndItsDateEverywhere) {
   EXPECT_EQ(record.cFileName[sizeof record.cFileName - 1], '\0');  // the rest of the name is zero
 }
 
+// A size beyond 4 GiB fills the size field's high half too.
+TEST(FindData, SizeOver4GiBUsesBothHalves) {
+  TFindDataW record;
+  MakeFindData<char16_t>(Entry(false, 9, 0), u"big", 5ull * 1024 * 1024 * 1024 + 7, record);
+  EXPECT_EQ(record.nFileSizeHigh, 1u);
+  EXPECT_EQ(record.nFileSizeLow, 0x40000007u);
+}
+
 // The host's "no date": on Windows the marker its hosts know, on Linux 0,
 // which Double Commander 1.0 shows without failing.
 TEST(FindData, EntryWithoutADateShowsNoDate) {
