@@ -40,9 +40,11 @@ dist: build
 # Double Commander with a column set of its own (scripts/install.sh): PREFIX
 # (~/.local/share/velnor), BINDIR (~/.local/bin) and DC_CONFIG_DIR
 # (~/.config/doublecmd) say where.
+# It builds only what it installs, and shows each step of the build.
 install:
 	@scripts/setup.sh install
-	@$(MAKE) --no-print-directory compile PRESETS=native
+	@echo "install: building the plugin and velnor_host in build/native; the first build can take a few minutes"
+	@JOBS=$(JOBS) scripts/build-progress.sh native VELNOR_WFX velnor_host
 	@scripts/install.sh
 
 uninstall:

@@ -30,12 +30,15 @@ template <typename TChar>
 int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size);
 
 // The column view the plugin suggests for its panels: the name, then the
-// Created and URL fields, in the host's view format.
+// Created and URL fields, in the host's view format. The name and Created
+// are as wide as in the column set that the Linux install writes, where a
+// title of 30-odd letters with its " (2)" and a date with its time and AM/PM
+// show whole.
 struct TDefaultView {
   std::string_view contents;
   std::string_view headers;
   std::string_view widths;
   std::string_view options;
 };
-inline constexpr TDefaultView kDefaultView{"[=<fs>.Created]\\n[=<fs>.URL]", "Created\\nURL", "180,40,-120,260",
+inline constexpr TDefaultView kDefaultView{"[=<fs>.Created]\\n[=<fs>.URL]", "Created\\nURL", "350,40,-210,260",
                                            "-1|0"};

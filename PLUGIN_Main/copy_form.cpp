@@ -1,12 +1,29 @@
 // What a copy of a note writes, planned in one place for downloads and sizes.
 #include "PLUGIN_Main/copy_form.h"
 
+#include "PLUGIN_Main/shown_entries.h"
 #include "tag_types/front_matter.h"
 #include "tag_types/names.h"
+#include "tag_types/utf.h"
 
-std::string CopyHeader(const TEntryFields& fields, TNoteHeader header) {
+namespace {
+
+// A note without a filled line is titled as it is shown ("Note 13"), without
+// the extension its file ends in.
+std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
+  std::u16string_view name = ShownName<char16_t>(model, note);
+  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
+    name.remove_suffix(model.noteExtension.size());
+  return EncodeUtf8(name);
+}
+
+}  // namespace
+
+std::string CopyHeader(TNotesModel& model, std::uint32_t note, const TEntryFields& fields, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  return FrontMatter(TitleOf(fields.name), fields.created, fields.url);
+  std::string_view title = TitleOf(fields.name);
+  std::string shown = title.empty() ? ShownTitle(model, note) : std::string(title);
+  return FrontMatter(shown, fields.created, fields.url);
 }
 
 template <typename TChar>
@@ -18,13 +35,15 @@ std::optional<TTextPlan> PlanCopy(std::string_view header, const TStoredText& st
 }
 
 template <typename TChar>
-std::optional<std::uint64_t> CopySize(const TNoteAtPlace& place, TNoteHeader header) {
-  std::optional<TTextPlan> plan = PlanCopy<TChar>(CopyHeader(place.fields, header), NoteTextAt(place));
+std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
+                                      TNoteHeader header) {
+  std::optional<TTextPlan> plan = PlanCopy<TChar>(CopyHeader(model, note, place.fields, header), NoteTextAt(place));
   if (!plan) return std::nullopt;
   return plan->bytes;
 }
 
 template std::optional<TTextPlan> PlanCopy<char>(std::string_view, const TStoredText&);
 template std::optional<TTextPlan> PlanCopy<char16_t>(std::string_view, const TStoredText&);
-template std::optional<std::uint64_t> CopySize<char>(const TNoteAtPlace&, TNoteHeader);
-template std::optional<std::uint64_t> CopySize<char16_t>(const TNoteAtPlace&, TNoteHeader);
+template std::optional<std::uint64_t> CopySize<char>(TNotesModel&, std::uint32_t, const TNoteAtPlace&, TNoteHeader);
+template std::optional<std::uint64_t> CopySize<char16_t>(TNotesModel&, std::uint32_t, const TNoteAtPlace&,
+                                                         TNoteHeader);

@@ -10,13 +10,16 @@
 #include <string_view>
 
 #include "PLUGIN_Main/note_at_place.h"
+#include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/plugin_settings.h"
 #include "tag_types/note_text.h"
 #include "tag_types/records.h"
 
-// What a copied note starts with (UTF-8): nothing, or the front matter of
-// its title (as the note holds its first filled line), date and address.
-std::string CopyHeader(const TEntryFields& fields, TNoteHeader header);
+// What a copy of the note `note` of `model`, read at its place into
+// `fields`, starts with (UTF-8): nothing, or the front matter of its title
+// (as the note holds its first filled line, or as it is shown when it has
+// none), date and address.
+std::string CopyHeader(TNotesModel& model, std::uint32_t note, const TEntryFields& fields, TNoteHeader header);
 
 // The form of a copy's text through the entry points of TChar after
 // `header`, read from `stored`; its bytes count the header too: they are the
@@ -25,7 +28,8 @@ std::string CopyHeader(const TEntryFields& fields, TNoteHeader header);
 template <typename TChar>
 std::optional<TTextPlan> PlanCopy(std::string_view header, const TStoredText& stored);
 
-// The bytes a copy through the entry points of TChar writes of the note read
-// at `place`; nothing when its text cannot be read.
+// The bytes a copy through the entry points of TChar writes of the note
+// `note` of `model`, read at `place`; nothing when its text cannot be read.
 template <typename TChar>
-std::optional<std::uint64_t> CopySize(const TNoteAtPlace& place, TNoteHeader header);
+std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
+                                      TNoteHeader header);

@@ -21,7 +21,7 @@ TFolderCopySizes& SizeTable(TNotesModel& model) {
 
 // Each note read at its place through `file`, as a download reads it.
 template <typename TChar>
-TPlace ReadSizes(platform::TFileHandle file, const TNotesModel& model, std::uint32_t folder, TNoteHeader header,
+TPlace ReadSizes(platform::TFileHandle file, TNotesModel& model, std::uint32_t folder, TNoteHeader header,
                  std::vector<std::uint64_t>& sizes) {
   const std::vector<std::uint32_t>& entries = model.entries[folder].children;
   sizes.reserve(entries.size());
@@ -30,7 +30,7 @@ TPlace ReadSizes(platform::TFileHandle file, const TNotesModel& model, std::uint
     if (!model.entries[entry].folder) {
       TNoteAtPlace place;
       if (TPlace read = ReadNoteFieldsAt(file, model, entry, place); read != TPlace::Holds) return read;
-      size = CopySize<TChar>(place, header);
+      size = CopySize<TChar>(model, entry, place, header);
       if (!size) return TPlace::Unreadable;
     }
     sizes.push_back(*size);

@@ -215,7 +215,8 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (target) {
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, CopyHeader(fields, source.settings.header), NoteTextAt(found.place)};
+    TNoteToWrite toWrite{fields, CopyHeader(*found.model, found.note, fields, source.settings.header),
+                         NoteTextAt(found.place)};
     result = Report(progress, 0) ? WriteLocalFile<TChar>(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

@@ -77,6 +77,38 @@ bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TCh
 
 void EndListing(TListings& listings, std::uintptr_t handle) { listings.open.erase(handle); }
 
+namespace {
+
+bool SameTree(const std::weak_ptr<TNotesModel>& seen, const std::shared_ptr<TNotesModel>& current) {
+  return !seen.owner_before(current) && !current.owner_before(seen);
+}
+
+// The folder of an older tree that a listing lists, made once for every
+// listing of it.
+using TFolderCopies = std::map<std::pair<const TNotesModel*, std::uint32_t>, std::shared_ptr<TNotesModel>>;
+
+void KeepFolderAlone(TListing& listing, TFolderCopies& copies) {
+  std::shared_ptr<TNotesModel>& copy = copies[{listing.model.get(), listing.folder}];
+  if (!copy) copy = std::make_shared<TNotesModel>(FolderModel(*listing.model, listing.folder));
+  listing.model = copy;
+  listing.folder = kRootEntry;
+  listing.folderAlone = true;
+}
+
+}  // namespace
+
+void KeepFoldersOfOlderTrees(TListings& listings, const std::shared_ptr<TNotesModel>& current) {
+  if (SameTree(listings.current, current)) return;
+  try {
+    TFolderCopies copies;
+    for (auto& [handle, listing] : listings.open) {
+      if (!listing.folderAlone && listing.model != current) KeepFolderAlone(listing, copies);
+    }
+    listings.current = current;
+  } catch (...) {
+  }
+}
+
 template std::optional<std::uintptr_t> StartListing<char>(TNotesSource&, TListings&, std::string_view, TFindData&);
 template std::optional<std::uintptr_t> StartListing<char16_t>(TNotesSource&, TListings&, std::u16string_view,
                                                               TFindDataW&);

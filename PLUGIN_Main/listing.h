@@ -1,7 +1,8 @@
 // Folder listings: each is a cursor of its own over a folder of the model it
 // started on, so that any number may be open and interleaved, and none holds
-// the notes file open. A listing started through either set of entry points
-// may be continued through either.
+// the notes file open; once the file has changed, over that folder alone. A
+// listing started through either set of entry points may be continued
+// through either.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,11 @@
 #include "PLUGIN_Types/plugin_types.h"
 
 struct TListing {
-  std::shared_ptr<TNotesModel> model;  // the tree as it was when the listing started
+  std::shared_ptr<TNotesModel> model;  // the tree as it was when the listing started, or its folder alone
   std::uint32_t folder = kRootEntry;
   std::size_t next = 0;                // the folder's next entry to hand out
   TCopySizes sizes;                    // the sizes shown, of copies through the set that started it; null: IDs
+  bool folderAlone = false;            // `model` holds the listed folder only (FolderModel)
 };
 
 // A host that never ends its listings cannot make them pile up without
@@ -29,6 +31,7 @@ inline constexpr std::size_t kMostOpenListings = 262144;
 struct TListings {
   std::map<std::uintptr_t, TListing> open;
   std::uintptr_t lastHandle = 0;
+  std::weak_ptr<TNotesModel> current;  // the notes file's tree when the listings were last looked at
 };
 
 // Fills `record` with the first entry of the folder at `path` and returns the
@@ -46,3 +49,12 @@ template <typename TChar>
 bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TChar>& record);
 
 void EndListing(TListings& listings, std::uintptr_t handle);
+
+// Listings share the tree they started on while it is the notes file's
+// current one (`current`, null when there is none). Once the file has moved
+// on, each listing of an older tree keeps its folder alone, one copy for
+// all listings of the same folder, and the older tree is let go: however
+// many listings stay open across changes of the file, they hold one whole
+// tree. Cheap when the tree has not changed since the last call; a listing
+// that cannot be given its copy (no memory) keeps its tree.
+void KeepFoldersOfOlderTrees(TListings& listings, const std::shared_ptr<TNotesModel>& current);

@@ -79,3 +79,26 @@ bool BuildNotesModel(TTextFile& file, TNotesModel& model) {
   }
   return !file.failed;
 }
+
+TNotesModel FolderModel(const TNotesModel& model, std::uint32_t folder) {
+  const TModelEntry& listed = model.entries[folder];
+  TNotesModel alone;
+  alone.stamp = model.stamp;
+  alone.noteExtension = model.noteExtension;
+  alone.entries.reserve(listed.children.size() + 1);
+  TModelEntry& root = alone.entries.emplace_back();
+  root.folder = true;
+  root.id = listed.id;
+  root.created = listed.created;
+  for (std::uint32_t child : listed.children) {
+    const TModelEntry& entry = model.entries[child];
+    TModelEntry& kept = alone.entries.emplace_back();
+    kept.folder = entry.folder;
+    kept.id = entry.id;
+    kept.created = entry.created;
+    kept.place = static_cast<std::uint32_t>(alone.entries.size() - 2);
+    kept.title = Keep(alone.texts, TextOf(model, entry.title));
+    alone.entries[kRootEntry].children.push_back(static_cast<std::uint32_t>(alone.entries.size() - 1));
+  }
+  return alone;
+}

@@ -83,3 +83,9 @@ inline std::string_view TextOf(const TNotesModel& model, TTextSpan span) {
 // entry and a "-" always closes a folder, and a "-" with no folder open
 // closes nothing. False only when a read fails.
 bool BuildNotesModel(TTextFile& file, TNotesModel& model);
+
+// One folder of `model` alone, as the root of a model of its own: its
+// entries with their kinds, IDs, dates and titles, which give the same shown
+// names, and nothing below them. What a listing of the folder needs once the
+// notes file has moved on, at the cost of the folder instead of the tree.
+TNotesModel FolderModel(const TNotesModel& model, std::uint32_t folder);

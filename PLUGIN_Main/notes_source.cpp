@@ -108,4 +108,5 @@ void ResetNotesSource(TNotesSource& source) {
   ReleaseNotesFile(source);
   source.model.reset();
   source.downloadOperations = 0;
+  source.told = TToldTrouble{};
 }

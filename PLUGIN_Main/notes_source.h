@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "PLUGIN_Main/note_at_place.h"
@@ -14,11 +15,19 @@
 #include "PLUGIN_Main/plugin_settings.h"
 #include "platform/platform.h"
 
+// What keeps the tree from being shown, as last told to the user.
+enum class TNotesTrouble { None, NoneFound, Missing, Unreadable };
+struct TToldTrouble {
+  TNotesTrouble trouble = TNotesTrouble::None;
+  std::string path;  // the notes file's path it was told for
+};
+
 struct TNotesSource {
   TSettings settings;                  // the notes file's path, and what the tree and copies are made with
   std::shared_ptr<TNotesModel> model;  // the tree as last read; null when there is none
   platform::TFile held;                // the notes file, held within a download operation
   int downloadOperations = 0;          // started and not yet ended
+  TToldTrouble told;                   // what the user was last told about the notes file
 };
 
 // The tree of the notes file as it is now: the model kept while the file's

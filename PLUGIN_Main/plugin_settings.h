@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a copied note's file starts with before its text.
 enum class TNoteHeader {
@@ -24,4 +25,9 @@ struct TSettings {
   std::u16string noteExtension = u".txt";  // what shown and copied notes end in; "" for nothing
   TNoteHeader header = TNoteHeader::None;  // what copied notes start with
   TSizeField size = TSizeField::Id;        // what a listing shows as a note's size
+  // What a user is told when the notes file cannot be found or read: the
+  // settings file where one can be named, and the usual places looked in
+  // when the settings name none (UTF-8; empty when unknown).
+  std::string settingsFile = {};
+  std::vector<std::string> placesLooked = {};
 };

@@ -17,6 +17,7 @@
 #include "PLUGIN_Main/content_fields.h"
 #include "PLUGIN_Main/download.h"
 #include "PLUGIN_Main/listing.h"
+#include "PLUGIN_Main/notes_trouble.h"
 #include "PLUGIN_Main/properties.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/startup.h"
@@ -48,14 +49,17 @@ int KeepHostLink(int pluginNumber, TProgressOf THostLink::*kept, TProgressOf pro
 
 // Runs `body` on the plugin's state under its lock, the settings read first
 // when this is the first call that needs them; an exception becomes
-// `failure`, so that none reaches the host.
+// `failure`, so that none reaches the host. A call that found the notes file
+// changed leaves the open listings of older trees their folders alone.
 template <typename TResult, typename TBody>
 TResult Guarded(TResult failure, TBody body) {
   try {
     TPluginState& state = PluginState();
     std::lock_guard lock(state.lock);
     StartOnFirstUse(state);
-    return body(state);
+    TResult result = body(state);
+    KeepFoldersOfOlderTrees(state.listings, state.notes.model);
+    return result;
   } catch (...) {
     return failure;
   }
@@ -87,6 +91,30 @@ void CopyToBuffer(std::string_view text, THostChar* buffer, int size) {
 HANDLE AsHandle(std::uintptr_t listing) { return reinterpret_cast<HANDLE>(listing); }
 std::uintptr_t AsListing(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
+// The root path: separators only ("\\" from Total Commander, "/" from
+// Double Commander on Linux).
+template <typename THostChar>
+bool IsRootPath(const THostChar* path) {
+  if (path == nullptr || *path == 0) return false;
+  for (; *path != 0; ++path) {
+    if (*path != '\\' && *path != '/') return false;
+  }
+  return true;
+}
+
+// At the root, a notes file that cannot be found or read is explained once;
+// the lock is not held while the box is up.
+template <typename THostChar>
+void TellNotesTrouble(const THostChar* path) {
+  if (!IsRootPath(path)) return;
+  std::optional<std::u16string> text =
+      Guarded(std::optional<std::u16string>(), [](TPluginState& state) { return TroubleToTell(state.notes); });
+  try {
+    if (text) platform::ShowMessageBox(FindHostWindow(), *text, kTroubleCaption, kTroubleBoxStyle);
+  } catch (...) {
+  }
+}
+
 template <typename TChar, typename THostChar>
 HANDLE FindFirst(const THostChar* path, TFindDataOf<TChar>* findData) {
   std::optional<std::uintptr_t> listing = Guarded(std::optional<std::uintptr_t>(), [&](TPluginState& state) {
@@ -94,6 +122,7 @@ HANDLE FindFirst(const THostChar* path, TFindDataOf<TChar>* findData) {
     std::basic_string<TChar> folder = HostText<TChar>(path);
     return StartListing<TChar>(state.notes, state.listings, folder, *findData);
   });
+  TellNotesTrouble(path);
   if (listing) return AsHandle(*listing);
   platform::SetLastErrorCode(kErrorNoMoreFiles);
   return kNoListing;

@@ -43,11 +43,19 @@ TPathEnvironment SystemPathEnvironment() {
 std::string ResolveNotesPath(const std::optional<std::string>& setting, std::string_view pluginFolder,
                              const TPathEnvironment& environment) {
   if (setting && !setting->empty()) return ResolvedPath(*setting, pluginFolder, environment).path;
-  for (std::string_view location : UsualNotesLocations(environment.syntax)) {
-    TExpandedPath place = ResolvedPath(location, pluginFolder, environment);
-    if (place.complete && environment.fileExists(place.path)) return place.path;
+  for (const std::string& place : UsualNotesPlaces(pluginFolder, environment)) {
+    if (environment.fileExists(place)) return place;
   }
   return {};
+}
+
+std::vector<std::string> UsualNotesPlaces(std::string_view pluginFolder, const TPathEnvironment& environment) {
+  std::vector<std::string> places;
+  for (std::string_view location : UsualNotesLocations(environment.syntax)) {
+    TExpandedPath place = ResolvedPath(location, pluginFolder, environment);
+    if (place.complete) places.push_back(std::move(place.path));
+  }
+  return places;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -28,3 +29,7 @@ TPathEnvironment SystemPathEnvironment();
 // and the first that holds a file wins; "" when none does.
 std::string ResolveNotesPath(const std::optional<std::string>& setting, std::string_view pluginFolder,
                              const TPathEnvironment& environment);
+
+// The browser's usual places for this syntax, expanded, most likely first;
+// those whose variables are not set are left out.
+std::vector<std::string> UsualNotesPlaces(std::string_view pluginFolder, const TPathEnvironment& environment);

@@ -83,12 +83,16 @@ TSettings LoadSettings(std::string_view libraryPath) {
   if (!libraryPath.empty()) fileBytes = platform::ReadSmallFile(SettingsPathFor(libraryPath), kSettingsFileLimit);
   std::string text = fileBytes ? IniFileText(*fileBytes) : std::string();
   std::string_view pluginFolder = libraryPath.substr(0, FileNameStart(libraryPath));
-  return ParseSettings(text, pluginFolder, SystemPathEnvironment());
+  TSettings settings = ParseSettings(text, pluginFolder, SystemPathEnvironment());
+  if (!libraryPath.empty()) settings.settingsFile = SettingsPathFor(libraryPath);
+  return settings;
 }
 
 TSettings ParseSettings(std::string_view text, std::string_view pluginFolder, const TPathEnvironment& environment) {
   TSettings settings;
-  settings.notesPath = ResolveNotesPath(IniValue(text, kSection, kNotesKey), pluginFolder, environment);
+  std::optional<std::string> named = IniValue(text, kSection, kNotesKey);
+  settings.notesPath = ResolveNotesPath(named, pluginFolder, environment);
+  if (!named || named->empty()) settings.placesLooked = UsualNotesPlaces(pluginFolder, environment);
   settings.header = HeaderFrom(IniValue(text, kSection, kHeaderKey));
   settings.noteExtension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
   settings.size = SizeFrom(IniValue(text, kSection, kSizeKey));

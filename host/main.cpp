@@ -96,9 +96,10 @@ int HostMain(const std::vector<std::wstring>& words) {
 
   int exitCode = RunCommand(session, std::vector<std::wstring>(words.begin() + at + 1, words.end()));
 
-  int boxes = StopAnsweringBoxes();
+  int boxes = StopAnsweringBoxes() - NotesTroubleBoxes();  // those went to standard error
   if (boxes > 0) PrintLine(L"[boxes] " + std::to_wstring(boxes));
   CloseLibrary(session.api.library);
   if (session.checksFailed) return 3;
+  if (exitCode == 0 && NotesTroubleBoxes() > 0) return 1;  // the tree could not be shown
   return exitCode;
 }

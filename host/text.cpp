@@ -1,6 +1,7 @@
 // Text conversions and terminal output of the host program.
 #include "host/text.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -115,7 +116,25 @@ void Print(std::string_view utf8) {
 
 void PrintLine(const std::wstring& wide) { Print(Utf8FromWide(wide) + "\n"); }
 
+namespace {
+// The plugin's box that says why its tree is empty.
+constexpr std::wstring_view kNotesTroubleCaption = L"Velnor";
+std::atomic<int> notesTroubleBoxes{0};
+
+// The box's text on standard error, as a terminal program reports trouble.
+void ReportNotesTrouble(const std::wstring& text) {
+  std::lock_guard<std::mutex> hold(outputLock);
+  std::string lines = "velnor_host: " + Utf8FromWide(text) + "\n";
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
+  std::fflush(stderr);
+  ++notesTroubleBoxes;
+}
+}  // namespace
+
+int NotesTroubleBoxes() { return notesTroubleBoxes; }
+
 void PrintBox(const std::wstring& caption, const std::wstring& text, bool ownedByMainWindow) {
+  if (caption == kNotesTroubleCaption) return ReportNotesTrouble(text);
   std::wstring report = L"[box] " + caption;
   if (!ownedByMainWindow) report += L" (not owned by the file manager's window)";
   for (std::size_t start = 0; start <= text.size();) {

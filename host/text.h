@@ -24,7 +24,13 @@ void PrintLine(const std::wstring& wide);
 // A message box as the run reports it: "[box] CAPTION", then each line of
 // its text indented; a box that the stand-in for the file manager's main
 // window does not own says so.
+// The plugin's box that explains a notes file it cannot find or read is
+// not printed with the others: its text goes to standard error.
 void PrintBox(const std::wstring& caption, const std::wstring& text, bool ownedByMainWindow);
+
+// How many times the plugin has said that it cannot find or read its notes
+// file.
+int NotesTroubleBoxes();
 
 // A FILETIME as "YYYY-MM-DD HH:MM:SS" in UTC; "?" when it is none.
 std::wstring DateTimeText(const FILETIME& time);

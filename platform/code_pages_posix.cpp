@@ -5,16 +5,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <deque>
 #include <iconv.h>
+#include <iterator>
 #include <langinfo.h>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace platform {
 
@@ -23,16 +31,90 @@ namespace {
 constexpr unsigned kDefaultCodePage = 1252;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+// The iconv descriptors of one direction of conversion. A descriptor holds
+// the state of the conversion it serves, so it serves one at a time: a
+// conversion takes an idle one (or opens one) and gives it back when done.
+// Any number of threads convert at once, each through a descriptor of its
+// own, and there are never more descriptors than conversions that ran at
+// once. One idle descriptor is taken and given back without the lock: one
+// thread converting at a time, the common case, never waits for it.
+struct TConverters {
+  std::string to, from;  // iconv's names of the character sets
+  std::atomic<iconv_t> spare{kNoConverter};
+  std::mutex lock;
+  std::vector<iconv_t> idle;  // the other idle ones
+
+  TConverters(std::string toSet, std::string fromSet) : to(std::move(toSet)), from(std::move(fromSet)) {}
+  TConverters(const TConverters&) = delete;
+  TConverters& operator=(const TConverters&) = delete;
+  ~TConverters() {
+    if (spare != kNoConverter) ::iconv_close(spare);
+    for (iconv_t converter : idle) ::iconv_close(converter);
+  }
+};
+
+iconv_t TakeConverter(TConverters& converters) {
+  iconv_t taken = converters.spare.exchange(kNoConverter, std::memory_order_acq_rel);
+  if (taken != kNoConverter) return taken;
+  {
+    std::lock_guard lock(converters.lock);
+    if (!converters.idle.empty()) {
+      taken = converters.idle.back();
+      converters.idle.pop_back();
+      return taken;
+    }
+  }
+  return ::iconv_open(converters.to.c_str(), converters.from.c_str());
+}
+
+void GiveBackConverter(TConverters& converters, iconv_t converter) {
+  iconv_t none = kNoConverter;
+  if (converters.spare.compare_exchange_strong(none, converter, std::memory_order_acq_rel)) return;
+  try {
+    std::lock_guard lock(converters.lock);
+    converters.idle.push_back(converter);
+  } catch (...) {
+    ::iconv_close(converter);
+  }
+}
+
+// A descriptor taken from its converters for one conversion; kNoConverter
+// when iconv cannot open one.
+struct TConverter {
+  TConverters& converters;
+  iconv_t descriptor;
+
+  explicit TConverter(TConverters& from) : converters(from), descriptor(TakeConverter(from)) {}
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+  ~TConverter() {
+    if (descriptor != kNoConverter) GiveBackConverter(converters, descriptor);
+  }
+};
+
+// A code page once chosen. Only its converters change after it is made, and
+// they are safe from any thread.
 struct TCodePage {
-  bool selected = false;
   unsigned number = 0;  // 0 for a character set without a Windows number
-  iconv_t toAnsi = kNoConverter;
-  iconv_t toWide = kNoConverter;
+  std::string iconvName;
+  TConverters toAnsi, toWide;
   std::array<bool, 256> leadBytes{};
   // For a code page of one byte per character: the byte of each UTF-16 unit,
   // or "?" for a unit it lacks. Looked up, a text converts at memory speed,
   // where iconv stops and starts again at every character it lacks.
   std::vector<char> byteOfUnit;
+
+  TCodePage(unsigned codePage, const std::string& name)
+      : number(codePage), iconvName(name), toAnsi(name, "UTF-16LE"), toWide("UTF-16LE", name) {}
+};
+
+// Every code page chosen so far, kept while the library is loaded (tests
+// switch between a few), and the one in use, which any thread reads while
+// another may choose.
+struct TCodePages {
+  std::mutex choosing;
+  std::deque<TCodePage> known;
+  std::atomic<TCodePage*> active{nullptr};
 };
 
 std::string IconvName(unsigned codePage) {
@@ -77,31 +159,54 @@ std::vector<char> ByteOfUnit(iconv_t toWide) {
   return table;
 }
 
-bool SelectCharacterSet(TCodePage& active, const std::string& iconvName, unsigned number) {
-  iconv_t toAnsi = ::iconv_open(iconvName.c_str(), "UTF-16LE");
-  iconv_t toWide = ::iconv_open("UTF-16LE", iconvName.c_str());
-  if (toAnsi == kNoConverter || toWide == kNoConverter) {
-    if (toAnsi != kNoConverter) ::iconv_close(toAnsi);
-    if (toWide != kNoConverter) ::iconv_close(toWide);
-    return false;
+// Makes a code page that iconv knows in both directions; false, and nothing
+// made, when it does not. Its first descriptors stay with it.
+bool AddCodePage(std::deque<TCodePage>& known, const std::string& iconvName, unsigned number) {
+  TCodePage& added = known.emplace_back(number, iconvName);
+  bool opened = false;
+  try {
+    TConverter toAnsi(added.toAnsi), toWide(added.toWide);
+    opened = toAnsi.descriptor != kNoConverter && toWide.descriptor != kNoConverter;
+    if (opened) {
+      added.leadBytes = FindLeadBytes(toWide.descriptor);
+      bool singleByte = number != kUtf8CodePage && std::none_of(added.leadBytes.begin(), added.leadBytes.end(),
+                                                                [](bool lead) { return lead; });
+      if (singleByte) added.byteOfUnit = ByteOfUnit(toWide.descriptor);
+    }
+  } catch (...) {
+    known.pop_back();
+    throw;
   }
-  if (active.toAnsi != kNoConverter) ::iconv_close(active.toAnsi);
-  if (active.toWide != kNoConverter) ::iconv_close(active.toWide);
-  active = {true, number, toAnsi, toWide, FindLeadBytes(toWide), {}};
-  bool singleByte = number != kUtf8CodePage &&
-                    std::none_of(active.leadBytes.begin(), active.leadBytes.end(), [](bool lead) { return lead; });
-  if (singleByte) active.byteOfUnit = ByteOfUnit(toWide);
+  if (!opened) known.pop_back();
+  return opened;
+}
+
+// Puts a character set in use; false when iconv does not know it.
+bool SelectCharacterSet(TCodePages& pages, const std::string& iconvName, unsigned number) {
+  std::lock_guard lock(pages.choosing);
+  auto chosen = std::find_if(pages.known.begin(), pages.known.end(),
+                             [&](const TCodePage& page) { return page.iconvName == iconvName; });
+  if (chosen == pages.known.end()) {
+    if (!AddCodePage(pages.known, iconvName, number)) return false;
+    chosen = std::prev(pages.known.end());
+  }
+  pages.active.store(&*chosen, std::memory_order_release);
   return true;
 }
 
-bool SelectCodePage(TCodePage& active, unsigned codePage) {
-  return SelectCharacterSet(active, IconvName(codePage), codePage);
+TCodePages& CodePages() {
+  static TCodePages pages;
+  return pages;
 }
 
+// The default code page is chosen by the first conversion, whatever its
+// thread; UTF-8 stands in where iconv lacks it.
 TCodePage& ActiveCodePage() {
-  static TCodePage active;
-  if (!active.selected) SelectCodePage(active, kDefaultCodePage);
-  return active;
+  TCodePages& pages = CodePages();
+  if (TCodePage* active = pages.active.load(std::memory_order_acquire)) return *active;
+  if (!SelectCharacterSet(pages, IconvName(kDefaultCodePage), kDefaultCodePage))
+    SelectCharacterSet(pages, "UTF-8", kUtf8CodePage);
+  return *pages.active.load(std::memory_order_acquire);
 }
 
 // The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), read
@@ -116,18 +221,33 @@ std::string LocaleCharacterSet() {
   return characterSet.empty() || characterSet == "ANSI_X3.4-1968" ? "UTF-8" : characterSet;
 }
 
-// Converts with iconv; each unit that does not convert becomes `fallback`
-// and the conversion goes on after it.
+// glibc keeps a conversion's state in the descriptor, where a thread checker
+// built into the program does not see it: each use is told to it as a write
+// of the descriptor, so that two threads sharing one are caught.
+#if defined(__SANITIZE_THREAD__)
+void TellThreadChecker(iconv_t converter) {
+  static void* const tag = __tsan_external_register_tag("iconv descriptor");
+  __tsan_external_write(converter, __builtin_return_address(0), tag);
+}
+#else
+void TellThreadChecker(iconv_t) {}
+#endif
+
+// Converts through a descriptor of `converters`; each unit that does not
+// convert becomes `fallback` and the conversion goes on after it.
 template <typename TOut>
-TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t unitSize,
+TOut Convert(TConverters& converters, const char* in, std::size_t inLeft, std::size_t unitSize,
              typename TOut::value_type fallback) {
+  TConverter converter(converters);
+  if (converter.descriptor == kNoConverter) return TOut(inLeft / unitSize, fallback);
+  TellThreadChecker(converter.descriptor);
   TOut out(inLeft + 16, 0);
   std::size_t written = 0;  // units
-  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  ::iconv(converter.descriptor, nullptr, nullptr, nullptr, nullptr);
   while (inLeft > 0) {
     char* outPtr = reinterpret_cast<char*>(out.data() + written);
     std::size_t outLeft = (out.size() - written) * sizeof(typename TOut::value_type);
-    std::size_t result = ::iconv(converter, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
+    std::size_t result = ::iconv(converter.descriptor, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft);
     written = out.size() - outLeft / sizeof(typename TOut::value_type);
     if (result != static_cast<std::size_t>(-1)) break;
     int error = errno;
@@ -137,7 +257,7 @@ TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t 
     std::size_t skipped = inLeft < unitSize ? inLeft : unitSize;
     in += skipped;
     inLeft -= skipped;
-    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    ::iconv(converter.descriptor, nullptr, nullptr, nullptr, nullptr);
   }
   out.resize(written);
   return out;
@@ -147,7 +267,7 @@ TOut Convert(iconv_t converter, const char* in, std::size_t inLeft, std::size_t 
 
 std::string WideToAnsi(std::u16string_view wide) {
   if (FaultHere(TFault::Convert)) throw std::bad_alloc();
-  const TCodePage& active = ActiveCodePage();
+  TCodePage& active = ActiveCodePage();
   if (!active.byteOfUnit.empty()) {
     std::string ansi(wide.size(), '\0');
     std::transform(wide.begin(), wide.end(), ansi.begin(), [&](char16_t unit) { return active.byteOfUnit[unit]; });
@@ -167,13 +287,12 @@ bool IsAnsiLeadByte(unsigned char byte) { return ActiveCodePage().leadBytes[byte
 unsigned AnsiCodePage() { return ActiveCodePage().number; }
 
 bool UseAnsiCodePage(unsigned codePage) {
-  TCodePage& active = ActiveCodePage();
-  return active.number == codePage || SelectCodePage(active, codePage);
+  return ActiveCodePage().number == codePage || SelectCharacterSet(CodePages(), IconvName(codePage), codePage);
 }
 
 // File names here are UTF-8.
 std::string Utf8Text(std::u16string_view text) {
-  static const iconv_t toUtf8 = ::iconv_open("UTF-8", "UTF-16LE");
+  static TConverters toUtf8("UTF-8", "UTF-16LE");
   return Convert<std::string>(toUtf8, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t),
                               sizeof(char16_t), '?');
 }
@@ -181,9 +300,8 @@ std::string Utf8Text(std::u16string_view text) {
 // Where iconv lacks the locale's character set, UTF-8 stands in for it.
 void UseLocaleCharacterSet() {
   std::string characterSet = LocaleCharacterSet();
-  TCodePage& active = ActiveCodePage();
-  if (!SelectCharacterSet(active, characterSet, CodePageNumber(characterSet)))
-    SelectCharacterSet(active, "UTF-8", kUtf8CodePage);
+  if (!SelectCharacterSet(CodePages(), characterSet, CodePageNumber(characterSet)))
+    SelectCharacterSet(CodePages(), "UTF-8", kUtf8CodePage);
 }
 
 }  // namespace platform

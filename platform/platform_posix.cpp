@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,18 +29,20 @@ namespace platform {
 namespace {
 
 // The files open for reading, with what identifies each, taken when it was
-// opened.
+// opened; any thread opens, closes and asks.
 struct TReadingFile {
   int descriptor;
   dev_t device;
   ino_t inode;
 };
+std::mutex readingFilesLock;
 std::vector<TReadingFile> readingFiles;
 std::atomic<std::size_t> openFiles{0};
 std::atomic<std::uint64_t> readOpens{0};
 std::atomic<std::uint64_t> bytesRead{0};
 
 bool IsOpenForReading(const struct stat& target) {
+  std::lock_guard lock(readingFilesLock);
   return std::any_of(readingFiles.begin(), readingFiles.end(), [&](const TReadingFile& open) {
     return open.device == target.st_dev && open.inode == target.st_ino;
   });
@@ -72,9 +75,13 @@ TFile OpenFileForReading(const std::string& path) {
     ::close(descriptor);
     return TFile();
   }
-  readingFiles.push_back({descriptor, status.st_dev, status.st_ino});
+  TFile file(Counted(descriptor));
+  {
+    std::lock_guard lock(readingFilesLock);
+    readingFiles.push_back({descriptor, status.st_dev, status.st_ino});
+  }
   ++readOpens;
-  return TFile(Counted(descriptor));
+  return file;
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
@@ -125,7 +132,10 @@ namespace {
 
 // Closes a descriptor this layer counted; the result of close().
 int CloseCounted(int descriptor) {
-  std::erase_if(readingFiles, [&](const TReadingFile& open) { return open.descriptor == descriptor; });
+  {
+    std::lock_guard lock(readingFilesLock);
+    std::erase_if(readingFiles, [&](const TReadingFile& open) { return open.descriptor == descriptor; });
+  }
   int result = ::close(descriptor);
   if (result == 0 || errno != EBADF) --openFiles;  // closed, also when close() reports an error
   return result;
@@ -297,26 +307,33 @@ TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
 
 // --- Windows and message boxes: the host's own boxes, or recorded ones ---
 
+// Boxes are shown from any thread, outside the plugin's lock.
 namespace {
+std::mutex recordedBoxesLock;
 std::vector<TMessageBox> recordedBoxes;
-bool recordBoxes = true;  // the tests read them; a hosted library skips them
-THostMessageBox hostMessageBox = nullptr;
+std::atomic<bool> recordBoxes{true};  // the tests read them; a hosted library skips them
+std::atomic<THostMessageBox> hostMessageBox{nullptr};
 }  // namespace
 
 TWindow FindTopLevelWindow(const char*) { return nullptr; }
 
 void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style) {
-  if (hostMessageBox != nullptr) {
+  if (THostMessageBox box = hostMessageBox) {
     std::string hostText = Utf8Text(text), hostCaption = Utf8Text(caption);
-    hostMessageBox(hostText.data(), hostCaption.data(), static_cast<long>(style));
+    box(hostText.data(), hostCaption.data(), static_cast<long>(style));
   } else if (recordBoxes) {
-    recordedBoxes.push_back({owner, std::u16string(text), std::u16string(caption), style});
+    TMessageBox recorded{owner, std::u16string(text), std::u16string(caption), style};
+    std::lock_guard lock(recordedBoxesLock);
+    recordedBoxes.push_back(std::move(recorded));
   }
 }
 
-bool MessageBoxesAreRecorded() { return recordBoxes && hostMessageBox == nullptr; }
+bool MessageBoxesAreRecorded() { return recordBoxes && hostMessageBox.load() == nullptr; }
 
-std::vector<TMessageBox> TakeRecordedMessageBoxes() { return std::exchange(recordedBoxes, {}); }
+std::vector<TMessageBox> TakeRecordedMessageBoxes() {
+  std::lock_guard lock(recordedBoxesLock);
+  return std::exchange(recordedBoxes, {});
+}
 
 void UseHostMessageBox(THostMessageBox box) { hostMessageBox = box; }
 

@@ -144,8 +144,9 @@ namespace {
 
 // "~vln" and eight hexadecimal digits: as short as a DOS name, so that it
 // fits where its target fits. The digits start from the time and the
-// process, and a name that is taken is followed by the next. A file of that
-// name made new in a folder is a disk file: its type needs no check.
+// process, and a name that is taken is followed by the next (one count for
+// every thread). A file of that name made new in a folder is a disk file:
+// its type needs no check.
 std::u16string TemporaryName(unsigned number) {
   constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string name = u"~vln";
@@ -159,7 +160,7 @@ TFile CreateFileBeside(const std::u16string& target, const TLocalFile& replaced,
   if (FaultHere(TFault::CreateLocal)) return TFile();
   std::size_t folderEnd = target.find_last_of(u"\\/:");
   std::u16string folder = folderEnd == std::u16string::npos ? u"" : target.substr(0, folderEnd + 1);
-  static unsigned next = ::GetTickCount() ^ (::GetCurrentProcessId() << 16);
+  static std::atomic<unsigned> next{::GetTickCount() ^ (::GetCurrentProcessId() << 16)};
   DWORD attributes = (replaced.kept & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = folder + TemporaryName(next++);

@@ -5,16 +5,22 @@ or takes it out again.
   dc-config.py register CONFIG LIBRARY   a WfxPlugin "Velnor" loading LIBRARY,
                                          and a column set "Velnor" for the
                                          Velnor file system
-  dc-config.py unregister CONFIG LIBRARY both taken out again
+  dc-config.py unregister CONFIG LIBRARY both taken out again, and tabs that
+                                         showed the column set "Velnor" show
+                                         the default set
 
 Every other setting stays as it is. The file is written only when something
-changes (so a second run changes nothing), after a copy of it is kept beside
-it as doublecmd.xml.velnor-backup-TIME, and replaced in one step. A missing
-file is created with what Double Commander 1.0 writes by default for its
-column sets. Exit codes: 0 done (or nothing to do), 1 failure.
+changes (so a second run changes nothing), and replaced in one step. Before
+the first change, a copy of it is kept beside it as
+doublecmd.xml.velnor-backup, the file as it was before the first install;
+that one copy stays, later runs add none (of the dated backups that earlier
+versions made, one per run, the oldest becomes that copy and the others
+go). A missing file is created with what Double Commander 1.0 writes by
+default for its column sets. Exit codes: 0 done (or nothing to do), 1
+failure.
 """
 
-import datetime
+import glob
 import os
 import shutil
 import sys
@@ -27,11 +33,14 @@ INDENT = "  "  # Double Commander indents its XML by two spaces
 
 # The columns of the Velnor file system: title, content, width, alignment
 # (0 left, 1 right), in the form the Options dialog of Double Commander 1.0
-# stores them. Plugin fields are "[Plugin(FS).FIELD{}]".
+# stores them. Plugin fields are "[Plugin(FS).FIELD{}]". Created holds a
+# date with its time as the widest Latin-script locale writes it
+# ("12/28/2011 10:48:08 AM"), Name a title of 30-odd letters with its " (2)",
+# in Double Commander's bold panel font (tests/dc/run-dc.sh measures both).
 VELNOR_COLUMNS = [
-    ("Name", "[DC().GETFILENAMENOEXT{}]", 220, 0),
+    ("Name", "[DC().GETFILENAMENOEXT{}]", 350, 0),
     ("Ext", "[DC().GETFILEEXT{}]", 40, 0),
-    ("Created", "[Plugin(FS).Created{}]", 140, 1),
+    ("Created", "[Plugin(FS).Created{}]", 210, 1),
     ("URL", "[Plugin(FS).URL{}]", 240, 0),
     ("ID", "[Plugin(FS).ID{}]", 50, 1),
     ("Lines", "[Plugin(FS).Lines{}]", 50, 1),
@@ -187,6 +196,28 @@ def register(root, library):
              lambda found: found.tag == "ColumnsSet" and is_ours_column_set(found), depth_of(sets, root))
 
 
+def default_set_name(sets):
+    """The column set Double Commander shows where no other is named: its
+    "Default" for every file system, else the first set for every file
+    system."""
+    general = [found.findtext("Name") for found in sets.findall("ColumnsSet") if found.findtext("FileSystem") == "<General>"]
+    return "Default" if "Default" in general or not general else general[0]
+
+
+def point_tabs_at_default(root, sets):
+    """Tabs keep the name of their column set across restarts, also once they
+    have left the plugin: those that name the removed set name the default
+    one instead."""
+    if any(found.findtext("Name") == COLUMN_SET_NAME for found in sets.findall("ColumnsSet")):
+        return  # a set of the user's own of that name stays in use
+    tabs = [view.find("ColumnsSet") for view in root.iter("ColumnsView")]
+    tabs = [chosen for chosen in tabs if chosen is not None and chosen.text == COLUMN_SET_NAME]
+    for chosen in tabs:
+        chosen.text = default_set_name(sets)
+    if tabs:
+        print(f"dc-config: {len(tabs)} tab(s) showing the column set {COLUMN_SET_NAME} now show {default_set_name(sets)}")
+
+
 def unregister(root, library):
     plugins = root.find("Plugins/WfxPlugins")
     if plugins is not None:
@@ -198,6 +229,7 @@ def unregister(root, library):
         for columns_set in sets.findall("ColumnsSet"):
             if is_ours_column_set(columns_set):
                 remove_indented(sets, columns_set)
+        point_tabs_at_default(root, sets)
 
 
 # --- Reading and writing the file ---
@@ -222,17 +254,51 @@ def text_of(root):
     return DECLARATION + ET.tostring(root, encoding="unicode").replace(" />", "/>") + "\n"
 
 
+# --- One backup: the file before the first install ---
+
+def dated_backups(path):
+    """The backups of earlier versions, one per run, oldest first:
+    doublecmd.xml.velnor-backup-YYYYMMDD-HHMMSS, and -2, -3... after it for
+    more of the same second."""
+    prefix = path + ".velnor-backup-"
+
+    def made(backup):
+        stamp, number = backup[len(prefix):len(prefix) + 15], backup[len(prefix) + 16:]
+        return stamp, int(number) if number.isdigit() else 1
+
+    return sorted(glob.glob(glob.escape(prefix) + "[0-9]" * 8 + "-" + "[0-9]" * 6 + "*"), key=made)
+
+
+def tidy_backups(path):
+    """Leaves one backup, the oldest: the file as it was before the first
+    install."""
+    backup = path + ".velnor-backup"
+    dated = dated_backups(path)
+    if dated and not os.path.exists(backup):
+        oldest = dated.pop(0)
+        os.replace(oldest, backup)
+        print(f"dc-config: the oldest backup {oldest} is now {backup}")
+    for extra in dated:
+        os.unlink(extra)
+    if dated:
+        print(f"dc-config: removed {len(dated)} later backup(s); {backup} keeps the configuration before the first install")
+
+
+def keep_backup(path):
+    """A copy of the file before the first change; later changes keep it."""
+    backup = path + ".velnor-backup"
+    if os.path.exists(backup):
+        print(f"dc-config: the configuration before the first install stays in {backup}")
+        return
+    shutil.copy2(path, backup)
+    print(f"dc-config: kept the previous configuration as {backup}")
+
+
 def write_config(path, text):
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
     if os.path.exists(path):
-        stamp = datetime.datetime.now().strftime("%Y%m%d-%H%M%S")
-        backup, number = f"{path}.velnor-backup-{stamp}", 1
-        while os.path.exists(backup):  # an earlier backup of the same second stays
-            number += 1
-            backup = f"{path}.velnor-backup-{stamp}-{number}"
-        shutil.copy2(path, backup)
-        print(f"dc-config: kept the previous configuration as {backup}")
+        keep_backup(path)
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".doublecmd.xml.")
     try:
         with os.fdopen(handle, "w", encoding="utf-8") as out:
@@ -260,6 +326,7 @@ def main(arguments):
     except ET.ParseError as error:
         print(f"dc-config: {path} is not readable XML ({error}); nothing changed", file=sys.stderr)
         return 1
+    tidy_backups(path)
     before = text_of(read_config(path)) if os.path.exists(path) else None
     (register if action == "register" else unregister)(root, library)
     after = text_of(root)

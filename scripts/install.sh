@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the built Linux plugin for the current user, or takes it out again
-# (--uninstall). `make install` and `make uninstall` build first.
+# (--uninstall). `make install` builds the plugin and velnor_host first.
 #   PREFIX         where the library, velnor_host, the settings file and the
 #                  readme go (default ~/.local/share/velnor)
 #   BINDIR         where a link to velnor_host goes (default ~/.local/bin)
 #   DC_CONFIG_DIR  Double Commander's configuration folder (default
 #                  ${XDG_CONFIG_HOME:-~/.config}/doublecmd)
 # In DC_CONFIG_DIR/doublecmd.xml it registers the plugin as "Velnor" and a
-# column set "Velnor" for its file system (scripts/dc-config.py). Double
-# Commander writes that file when it closes, so neither step runs while a
-# Double Commander with that configuration is open.
+# column set "Velnor" for its file system (scripts/dc-config.py); the
+# uninstall takes both out and points tabs that showed that set at the
+# default set. doublecmd.xml.velnor-backup beside it keeps the file as it was
+# before the first install. Double Commander writes that file when it
+# closes, so neither step runs while a Double Commander with that
+# configuration is open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 action=install

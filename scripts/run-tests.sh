@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of a built tree: the native unit tests (with the tests of
-# the Linux plugin library), the saved fuzz inputs, the same unit tests as a
+# the Linux plugin library), the tests of calls from several threads under
+# ThreadSanitizer, the saved fuzz inputs, the same unit tests as a
 # Windows program under Wine in three ANSI code pages, the end-to-end tests of
 # the built plugins through velnor_host (under Wine and natively), the static
 # checks of both plugin DLLs, copies with front matter read back by a YAML
@@ -18,6 +19,12 @@ record() { [ "$1" -eq 0 ] || failures+=("$2"); }
 step "native unit tests"
 ctest --test-dir build/native --output-on-failure
 record $? "native unit tests"
+
+# The calls from several threads, with the plugin's code built under
+# ThreadSanitizer: the first race it sees ends the program and fails the run.
+step "calls from several threads under ThreadSanitizer"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" build/native/tests/velnor_thread_tests --gtest_brief=1
+record $? "thread tests under ThreadSanitizer"
 
 # Every input that ever made the fuzz target fail, and the seed inputs, through
 # the same target built with g++ and its sanitizers.

@@ -10,7 +10,8 @@
 #                           exporter the plugin is measured against)
 #   scripts/setup.sh dc     what `make test-dc` needs: the native build,
 #                           Double Commander, a virtual display, xdotool,
-#                           xclip, ImageMagick and fonts for CJK names
+#                           xclip, ImageMagick, fonts for CJK names and the
+#                           locale sources (the run shows dates as en_US does)
 #   scripts/setup.sh fuzz   what `make fuzz` needs: clang with libFuzzer and
 #                           the sanitizer runtimes
 #   scripts/setup.sh install  what `make install` needs: the native build and
@@ -28,7 +29,7 @@ case "${1:-}" in
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;
-  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk python3 tesseract-ocr) ;;
+  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk locales python3 tesseract-ocr) ;;
   install) packages=("${native[@]}" python3) ;;
   fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
   *)

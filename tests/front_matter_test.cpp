@@ -64,6 +64,14 @@ TEST(FrontMatter, CopiesStartWithTheBlock) {
   EXPECT_EQ(Download("\\Plain.md"), "---\r\ntitle: \"Plain\"\r\n---\r\n\r\nPlain\r\n");
 }
 
+// A note without a filled line is titled as its file is named, without the
+// extension, through both sets.
+TEST(FrontMatter, NoteWithoutTextIsTitledByItsName) {
+  TFrontMatterNotes notes(NotesFile(NoteEntry(" \x02\x02\t", 13) + NoteEntry("", 14)));
+  EXPECT_EQ(Download("\\Note 13.md"), "---\r\ntitle: \"Note 13\"\r\n---\r\n\r\n \r\n\t\r\n");
+  EXPECT_EQ(Download("\\Note 14.md", true), "---\r\ntitle: \"Note 14\"\r\n---\r\n\r\n\r\n");
+}
+
 // A long note streams after its block, into a new file and over an old one,
 // whose room is taken for the block and the text together.
 TEST(FrontMatter, LongNoteAfterTheBlock) {

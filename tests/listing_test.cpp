@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "PLUGIN_Main/listing.h"
+#include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
 #include "tests/plugin_fixture.h"
 
@@ -243,6 +246,84 @@ TEST(Listing, OpenListingLeavesTheNotesFileFree) {
   EXPECT_STREQ(record.cFileName, "Call the bank");
   FsFindClose(handle);
   EXPECT_EQ(ListFolder("\\"), std::nullopt);  // the emptied file
+}
+
+// The trees the plugin holds, the notes file's current one and those of
+// the open listings, each once: the number of entries of each.
+std::multiset<std::size_t> TreesHeld() {
+  TPluginState& state = PluginState();
+  std::lock_guard lock(state.lock);
+  std::set<const TNotesModel*> trees;
+  if (state.notes.model) trees.insert(state.notes.model.get());
+  for (const auto& [handle, listing] : state.listings.open) trees.insert(listing.model.get());
+  std::multiset<std::size_t> entries;
+  for (const TNotesModel* tree : trees) entries.insert(tree->entries.size());
+  return entries;
+}
+
+// Version `version` of a notes file: the folder Work, a note of its own, and a
+// big folder. Each version is one byte longer than the one before.
+std::string VersionOfNotes(int version) {
+  std::string big = FolderEntry("Big", 2);
+  for (int note = 0; note < 300; ++note) big += NoteEntry("Note " + std::to_string(note), 100 + note);
+  return NotesFile(FolderEntry("Work", 1) + NoteEntry("Shopping", 3) + kFolderEnd +
+                   NoteEntry("Version " + std::string(static_cast<std::size_t>(version) + 1, 'v'), 4) + big +
+                   kFolderEnd);
+}
+
+// A host may leave listings open while the notes file changes under them:
+// 20 listings of the root, each started after a change of the file, and two
+// more on the first version (the root again, and Work). They hold one whole
+// tree, the file's current one, and of every older one only the folders they
+// list, one copy for both listings of the first version's root; and each
+// goes on, through either set, with its folder as it was when it started.
+TEST(Listing, ListingsLeftOpenAcrossChangesHoldOneTree) {
+  constexpr int kVersions = 20;
+  TPluginNotes notes(VersionOfNotes(0));
+  struct TOpen {
+    HANDLE handle;
+    bool unicode;
+    std::vector<std::string> names;
+  };
+  std::vector<TOpen> open;
+  auto start = [&](const std::string& path, bool unicode) {
+    TFindData ansi;
+    TFindDataW wide;
+    std::basic_string<TWideChar> widePath = HostWide(path);
+    std::string ansiPath = path;
+    HANDLE handle = unicode ? FsFindFirstW(widePath.data(), &wide) : FsFindFirst(ansiPath.data(), &ansi);
+    ASSERT_NE(handle, kNoListing) << path;
+    open.push_back({handle, unicode, {unicode ? Utf8Of(wide.cFileName) : std::string(ansi.cFileName)}});
+  };
+  for (int version = 0; version < kVersions; ++version) {
+    if (version > 0) std::ofstream(notes.file.path, std::ios::binary | std::ios::trunc) << VersionOfNotes(version);
+    start("\\", version % 2 == 1);
+    if (version == 0) {
+      start("\\", true);
+      start("\\Work", false);
+    }
+  }
+  const std::size_t wholeTree = 1 + 2 + 1 + 1 + 300, rootAlone = 1 + 3, workAlone = 1 + 1;
+  std::multiset<std::size_t> held{wholeTree, workAlone};
+  for (int version = 0; version + 1 < kVersions; ++version) held.insert(rootAlone);
+  EXPECT_EQ(TreesHeld(), held);
+
+  for (TOpen& listing : open) {  // each through the other set than it started in
+    TFindData ansi;
+    TFindDataW wide;
+    while (listing.unicode ? FsFindNext(listing.handle, &ansi) == kEntryFilled
+                           : FsFindNextW(listing.handle, &wide) == kEntryFilled)
+      listing.names.push_back(listing.unicode ? std::string(ansi.cFileName) : Utf8Of(wide.cFileName));
+  }
+  for (std::size_t at = 0; at < open.size(); ++at) {
+    int version = at < 3 ? 0 : static_cast<int>(at) - 2;
+    std::vector<std::string> expected{"Work", "Version " + std::string(static_cast<std::size_t>(version) + 1, 'v'),
+                                      "Big"};
+    if (at == 2) expected = {"Shopping"};
+    EXPECT_EQ(open[at].names, expected) << "listing " << at;
+    FsFindClose(open[at].handle);
+  }
+  EXPECT_EQ(TreesHeld(), std::multiset<std::size_t>{wholeTree});
 }
 
 // In code page 932 the second byte of Ы and of ソ is that of "\". Such a

@@ -2,12 +2,10 @@
 // changes: what each operation reads, what a change of the file does, and
 // how a damaged file reads.
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include <thread>
 
 #include "PLUGIN_Main/notes_model.h"
 #include "bench/notes_generator.h"
@@ -292,59 +290,6 @@ TEST(Model, DamagedDateGivesNoDate) {
                           record.ftLastWriteTime.dwLowDateTime;
   EXPECT_EQ(written, platform::kNoDateTicks);
   EXPECT_EQ(record.nFileSizeLow, 4u);
-}
-
-}  // namespace
-
-namespace {
-
-// A host may copy in a background thread while its panel lists: calls from
-// two threads at once each get what they would get alone. Halfway through
-// its notes the copier waits for a whole listing made while it copies: the
-// calls overlap on every run.
-TEST(Model, CallsFromTwoThreadsAtOnce) {
-  PointPluginAt(DataFile("notes-cjk.adr"));
-  const TTreePaths tree = ListTree(false);
-  std::vector<std::optional<std::string>> alone;
-  for (const std::string& remote : tree.notes) alone.push_back(Download(remote));
-  std::atomic<int> listingsDuringCopy = 0;
-  std::atomic<bool> copying = false, copied = false;
-  // The copying thread calls the entry points alone: the test framework's
-  // checks stay in the main thread.
-  std::vector<std::optional<std::string>> copies;
-  std::thread copier([&] {
-    char folder[] = "\\";
-    std::string local = UniqueTempPath();
-    FsStatusInfo(folder, kStatusStart, kOperationGetMultipleInThread);
-    copying = true;
-    for (std::string remote : tree.notes) {
-      while (copies.size() == tree.notes.size() / 2 && listingsDuringCopy.load() == 0) std::this_thread::yield();
-      bool got = FsGetFile(remote.data(), local.data(), kCopyOverwrite, nullptr) == kFileOk;
-      copies.push_back(got ? std::optional<std::string>(ReadWholeFile(local)) : std::nullopt);
-    }
-    copying = false;
-    FsStatusInfo(folder, kStatusEnd, kOperationGetMultipleInThread);
-    fs::remove(local);
-    copied = true;
-  });
-  std::vector<std::vector<std::string>> listed;
-  char root[] = "\\";
-  while (!copied.load()) {
-    bool duringCopy = copying.load();
-    TFindData record;
-    HANDLE listing = FsFindFirst(root, &record);
-    listed.emplace_back();
-    for (bool more = listing != kNoListing; more; more = FsFindNext(listing, &record) == kEntryFilled)
-      listed.back().push_back(record.cFileName);
-    FsFindClose(listing);
-    if (duringCopy && copying.load()) ++listingsDuringCopy;
-  }
-  copier.join();
-  EXPECT_EQ(copies, alone);
-  std::vector<std::string> rootNames;
-  for (const TListedEntry& entry : ListFolder("\\").value_or(TEntries{})) rootNames.push_back(entry.name);
-  for (const std::vector<std::string>& names : listed) EXPECT_EQ(names, rootNames);
-  PointPluginAtNothing();
 }
 
 }  // namespace

@@ -341,6 +341,13 @@ TEST(Settings, NotesPathFromTheSettingsFile) {
   for (const auto& [text, notesPath] : cases) {
     EXPECT_EQ(ParseSettings(text, pluginFolder, environment).notesPath, notesPath) << text;
   }
+  // What the user is told when no notes file is found: every usual place
+  // whose variables are set; nothing when the settings name the file.
+  const std::vector<std::string> usualPlaces = {usual, "C:\\AppData\\Opera\\Opera\\profile\\notes.adr"};
+  EXPECT_EQ(ParseSettings("", pluginFolder, environment).placesLooked, usualPlaces);
+  EXPECT_TRUE(ParseSettings(cases[0].first, pluginFolder, environment).placesLooked.empty());
+  TPathEnvironment noAppData = FakeEnvironment(TPathSyntax::Windows, {}, {});
+  EXPECT_TRUE(ParseSettings("", pluginFolder, noAppData).placesLooked.empty());
 }
 
 // --- The settings read from disk ---
@@ -387,6 +394,7 @@ TEST(Settings, ReadFromDiskInEveryEncoding) {
     TSettings settings = LoadSettings(plugin.library);
     EXPECT_EQ(settings.notesPath, plugin.Place(notesName)) << bytes;
     EXPECT_EQ(settings.noteExtension, u".md") << bytes;
+    EXPECT_EQ(settings.settingsFile, plugin.Place("VELNOR_WFX.ini"));
   }
 }
 

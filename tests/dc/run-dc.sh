@@ -19,7 +19,11 @@
 # bar's total (read by tesseract) against the copies' sizes; views a note
 # with F3 and reads its text back from the viewer; and opens a
 # note with Enter, which Double Commander downloads to a temporary copy and
-# opens in its editor. Screenshots go to build/dc/, also when a step fails.
+# opens in its editor. Last, it picks the installed column set in "Velnor"
+# and reads the note's fields from the panel, and in "Velnor tree" measures
+# the Name and Created cells of the installed set and of the plugin's
+# suggested view against far wider ones. Dates are shown as en_US writes
+# them. Screenshots go to build/dc/, also when a step fails.
 #
 # Every step waits for something it can see: a window (xdotool search), the
 # plugin library in the process's memory map, the files that a copy writes,
@@ -113,7 +117,7 @@ wait_until_gone() {
 
 # --- A fresh configuration with the plugin registered ---
 
-mkdir -p "$work/tree-plugin" "$work/md-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp"
+mkdir -p "$work/tree-plugin" "$work/md-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp" "$work/locales"
 cp "$library" "$work/tree-plugin/VELNOR_WFX.wfx"
 printf '[main]\nnotes=%s\nsize=bytes\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
 cp "$library" "$work/md-plugin/VELNOR_WFX.wfx"
@@ -147,6 +151,10 @@ HOME=$work/home PREFIX=$work/plugin BINDIR=$work/bin DC_CONFIG_DIR=$work/config 
 # The installed settings file, its notes file named; it keeps size=bytes.
 grep -qx 'size=bytes' "$work/plugin/VELNOR_WFX.ini" || fail "the installed settings file lacks size=bytes"
 sed -i "s|^notes=.*|notes=$notes|" "$work/plugin/VELNOR_WFX.ini"
+# For "Velnor tree": the installed column set, the plugin's suggested view
+# and wider sets to measure their cells against (tests/dc/add_column_sets.py).
+build/native/velnor_host "$work/plugin/VELNOR_WFX.wfx" view >"$work/view.txt"
+python3 tests/dc/add_column_sets.py "$work/config/doublecmd.xml" "Velnor tree" "$work/view.txt"
 # Xvfb alone has no desktop to open a text file with: Enter on a .txt
 # file opens it in Double Commander's own editor.
 cat >"$work/config/extassoc.xml" <<EOF
@@ -171,17 +179,23 @@ EOF
 
 # Xvfb picks a free display and names it when it is ready for clients.
 step "start Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for try in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 
+# Dates as en_US shows them, the longest form of a Latin script with AM/PM
+# ("12/28/2011 10:48:08 AM"); the locale is built into the work folder,
+# whatever the system has.
+localedef -i en_US -f UTF-8 "$work/locales/en_US.UTF-8" >"$work/localedef.log" 2>&1 ||
+  { cat "$work/localedef.log"; fail "could not build the locale en_US.UTF-8"; }
+
 # Run as root, Double Commander takes its configuration from root's home
 # whatever HOME says; --config-dir points it at the fresh one. The copies it
 # downloads to open or view a note go under TMPDIR.
 step "start Double Commander"
-HOME=$work/home TMPDIR=$work/tmp LANG=C.UTF-8 TZ=UTC doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
+HOME=$work/home TMPDIR=$work/tmp LOCPATH=$work/locales LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 TZ=UTC doublecmd --config-dir="$work/config" -L "$work/local" -R "$work/out" \
   >"$work/doublecmd.log" 2>&1 &
 dc_pid=$!
 window=$(wait_for_window '^Double Commander' 60) || fail "no main window within 60 s"
@@ -498,35 +512,76 @@ wait_until_gone '^Wait' 10 || fail "the question about the temporary copy did no
 back_to_panel
 
 # Double Commander 1.0 keeps a column set per tab and does not switch to a
-# file system's own set by itself: it offers the set first in the menu of the
-# column headers, in the panels of that file system only. Chosen there, the
-# installed set shows the note's fields; "Copy all shown columns" (Mark menu)
-# copies what the panel shows of the entry under the cursor.
+# file system's own set by itself: it offers the file system's sets first in
+# the menu of the column headers, in the panels of that file system only, in
+# the order of the configuration. "Copy all shown columns" (Mark menu, second
+# from the end) copies what the panel shows of the entry under the cursor,
+# whole and separated by tabs.
+header_y=183  # a row of pixels through the left panel's column headers
+
+shown_columns() {
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers alt+m
+  sleep 0.3
+  xdotool key Up Up Return
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null || true
+}
+
+# Picks the column set at place $1 of the menu of the left panel's column
+# headers, until the shown columns of the entry under the cursor are $2.
+pick_column_set() {
+  local place=$1 wanted=$2 try shown=
+  for try in $(seq 5); do
+    xdotool mousemove --window "$window" 100 "$header_y" click 3
+    sleep 0.5
+    xdotool key $(printf 'Down %.0s' $(seq "$place")) Return
+    back_to_panel
+    sleep 0.3
+    shown=$(shown_columns)
+    [ "$shown" = "$wanted" ] && return 0
+  done
+  fail "with the column set at place $place the panel shows \"$shown\", not \"$wanted\""
+}
+
 step 'the column set "Velnor" in the panel of the plugin'
 open_virtual_root
 open_plugin Velnor plugin
 open_entry "wfx://Velnor/Work"
 open_entry "wfx://Velnor/Work/Ideas"
 select_entry "wfx://Velnor/Work/Ideas/Plugin for notes.txt"
-wanted_columns=$(printf 'Plugin for notes\ttxt\t04/05/11 10:40:00 AM\thttps://example.org/ideas\t4\t3')
-shown=
-for try in $(seq 5); do
-  xdotool mousemove --window "$window" 100 183 click 3  # the header of the left panel
-  sleep 0.5
-  xdotool key Down Return
-  back_to_panel
-  sleep 0.3
-  printf '' | xclip -selection clipboard -i
-  xdotool key --clearmodifiers alt+m
-  sleep 0.3
-  xdotool key Up Up Return  # "Copy all shown columns", second from the end
-  sleep 0.3
-  shown=$(xclip -selection clipboard -o 2>/dev/null || true)
-  [ "$shown" = "$wanted_columns" ] && break
-done
+pick_column_set 1 "$(printf 'Plugin for notes\ttxt\t04/05/2011 10:40:00 AM\thttps://example.org/ideas\t4\t3')"
 shot 11-velnor-columns
-[ "$shown" = "$wanted_columns" ] || fail "the panel shows \"$shown\", not the columns \"$wanted_columns\""
-echo "columns: $shown"
+echo "columns: $(shown_columns)"
+
+# A cell that Double Commander cuts ends in ".."; the installed set and the
+# suggested view must show a date with its time, and a title of a usual
+# length with the " (2)" of a second note of that title, as a column far
+# wider shows them (tests/dc/compare_cells.py compares the pixels).
+step "Created and Name show whole in the installed set and the suggested view"
+# A window as wide as a screen of 1600 pixels: the panel's edge cuts none
+# of the columns measured.
+xdotool windowsize --sync "$window" 1560 620
+back_to_panel
+open_virtual_root
+open_plugin "Velnor tree" tree-plugin
+select_entry "wfx://Velnor tree/Notes from the planning meeting (2).txt"
+title="Notes from the planning meeting (2)"
+created="12/28/2011 10:48:08 AM"
+pick_column_set 1 "$(printf '%s\ttxt\t%s\t\t15\t2' "$title" "$created")"
+shot 12-installed-set
+pick_column_set 2 "$(printf '%s\ttxt\t%s\t' "$title" "$created")"
+shot 13-suggested-view
+pick_column_set 3 "$title"
+shot 14-wide-name
+pick_column_set 4 "$(printf '%s\t%s' "$title" "$created")"
+shot 15-wide-created
+cut=0
+for set in 12-installed-set 13-suggested-view; do
+  python3 tests/dc/compare_cells.py $header_y "$shots/$set.png" 0 "$shots/14-wide-name.png" 0 "$set: Name" || cut=1
+  python3 tests/dc/compare_cells.py $header_y "$shots/$set.png" 2 "$shots/15-wide-created.png" 1 "$set: Created" || cut=1
+done
+[ $cut -eq 0 ] || fail "a value is cut (screenshots 12 to 15 in build/dc/)"
 
 echo "run-dc: passed (screenshots in build/dc/)"
 

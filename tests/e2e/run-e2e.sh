@@ -69,12 +69,24 @@ host() {
   [ -n "$notes" ] && options+=(--check-notes "$(check_path "$notes")")
   while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
   if [ "$runner" = native ]; then
-    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@")
+    (cd "$work" && "$native_host" "${options[@]}" "native-plugin/VELNOR_WFX.wfx" "$@") 2>&1 | without_work_path
   else
-    (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@")
+    (cd "$work" && "$wine" "$folder/velnor_host.exe" "${options[@]}" "$folder\\VELNOR_WFX.wfx64" "$@") 2>&1 |
+      without_work_path
   fi
-  local code=$?
+  local code=${PIPESTATUS[0]}
   [ $code -eq 0 ] || echo "(exit $code)"
+}
+
+# The run's folder, where the plugin names it (the path it tried for the
+# notes file), as WORK: transcripts do not depend on where the tree is.
+without_work_path() {
+  work_path=$work windows_work_path=$(windows_path "$work") awk '
+    function replace(line, from,   at) {
+      while ((at = index(line, from)) > 0) line = substr(line, 1, at - 1) "WORK" substr(line, at + length(from))
+      return line
+    }
+    { print replace(replace($0, ENVIRON["windows_work_path"]), ENVIRON["work_path"]) }'
 }
 
 # Checksums of every file below a local folder, by relative path.
@@ -212,7 +224,7 @@ usual_place_settings() {
   host_env="APPDATA=$(windows_path "$appdata")"
   rm -f "$work/plugin/VELNOR_WFX.ini"
   notes=
-  echo "# no settings file, and no notes file at the usual places"
+  echo "# no settings file, and no notes file at the usual places: the plugin says where it looked"
   host ls '\'
   notes=$opera/profile/notes.adr
   cp tests/e2e/fixtures/edge.adr "$notes"
@@ -233,7 +245,7 @@ usual_place_settings() {
   host ls '\'
   printf '[main]\r\nnotes=missing.adr\r\n' >"$work/plugin/VELNOR_WFX.ini"
   notes=
-  echo "# a settings file naming a missing file: the tree is empty"
+  echo "# a settings file naming a missing file: the plugin says so"
   host ls '\'
   host_env=
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # `make install` and `make uninstall` into a temporary home whose Double
 # Commander configuration is tests/install/doublecmd.xml (what Double
-# Commander 1.0 writes, with a comment, a column set and a plugin of the
-# user's own): installed twice, the configuration must hold the plugin and
-# its column set once, with every other setting as it was, and the second
-# run must change nothing; uninstalled, it must be the file it was. An open
-# Double Commander stops both; DC_CONFIG_DIR names another configuration.
-# Needs the native build. Exits non-zero when a check fails.
+# Commander 1.0 writes, with a comment, a column set, a plugin and two tabs
+# of the user's own): the install shows the steps of its build; installed
+# twice, the configuration must hold the plugin and its column set once,
+# with every other setting as it was, and the second run must change
+# nothing; uninstalled, with a tab showing the plugin's column set, it must
+# be the file it was, that tab back at the default set. Of the backups one
+# stays, the file before the first install, however often it runs. An open
+# Double Commander stops both; DC_CONFIG_DIR names another configuration,
+# with dated backups of earlier versions. Exits non-zero when a check fails.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -64,17 +67,31 @@ PY
 wanted_titles="titles Name Ext Created URL ID Lines"
 wanted_contents="contents [DC().GETFILENAMENOEXT{}] [DC().GETFILEEXT{}] [Plugin(FS).Created{}] [Plugin(FS).URL{}] [Plugin(FS).ID{}] [Plugin(FS).Lines{}]"
 
+backup=$config.velnor-backup
+# The backups beside a configuration: "one FILE" when there is just FILE.
+backups_of() {
+  local found=("$1".velnor-backup*)
+  [ -e "${found[0]}" ] || found=()
+  echo "${#found[@]} ${found[*]}"
+}
+
 # --- Installed twice ---
+# A changed source: the install builds again, and shows it.
+touch host/main.cpp
 run_make install >"$work/install-1.log" 2>&1
 check "$([ $? -eq 0 ] && echo ok)" "make install"
+check "$(verdict grep -q 'the first build can take a few minutes' "$work/install-1.log")" \
+  "it says that building can take a few minutes"
+check "$(verdict grep -qx '  compiling host/main.cpp' "$work/install-1.log")" "it shows each source it compiles"
+check "$(verdict grep -qx '  linking velnor_host' "$work/install-1.log")" "and each program it links"
 inspect "$config" "$prefix/VELNOR_WFX.wfx" >"$work/inspected"
 check "$(verdict grep -qx 'plugins 1 True' "$work/inspected")" "the plugin is registered once, with the installed library"
 check "$(verdict grep -qx 'sets 1 Velnor' "$work/inspected")" "one column set for the Velnor file system"
 check "$(verdict grep -qxF "$wanted_titles" "$work/inspected")" "its columns: Name, Ext, Created, URL, ID, Lines"
 check "$(verdict grep -qxF "$wanted_contents" "$work/inspected")" "its contents: the plugin's fields"
 check "$(verdict cmp <(without_ours "$config") <(without_ours "$fixture"))" "every other setting as it was"
-backups=("$config".velnor-backup-*)
-check "$([ ${#backups[@]} -eq 1 ] && cmp -s "${backups[0]}" "$fixture" && echo ok)" "the previous file kept as a backup"
+check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
+  "the previous file kept as the one backup"
 check "$(verdict test "$(readlink "$home/.local/bin/velnor_host")" = "$prefix/velnor_host")" "velnor_host linked into ~/.local/bin"
 mkdir -p "$home/.opera"
 cp "$root/examples/example.adr" "$home/.opera/notes.adr"
@@ -94,8 +111,8 @@ cp "$config" "$work/after-first"
 run_make install >"$work/install-2.log" 2>&1
 check "$([ $? -eq 0 ] && echo ok)" "make install again"
 check "$(verdict cmp "$config" "$work/after-first")" "the second install leaves the configuration as the first left it"
-backups=("$config".velnor-backup-*)
-check "$([ ${#backups[@]} -eq 1 ] && echo ok)" "and makes no second backup"
+check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
+  "and makes no second backup"
 check "$(verdict grep -q "notes=$root/examples/example.adr" "$prefix/VELNOR_WFX.ini")" "and keeps the user's settings file"
 check "$(verdict grep -q 'add the line size=bytes under \[main\]' "$work/install-2.log")" \
   "and, as it has no size=bytes, says how to add it"
@@ -112,14 +129,35 @@ kill "$fake_dc"
 wait "$fake_dc" 2>/dev/null
 fake_dc=
 
-# --- Uninstalled ---
+# --- Uninstalled, with the left tab showing the plugin's column set ---
+# Double Commander keeps the set a tab shows across restarts, by name.
+python3 - "$config" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+left = text.index("<Left>")
+chosen = text.index("<ColumnsSet>Default</ColumnsSet>", left)
+text = text[:chosen] + "<ColumnsSet>Velnor</ColumnsSet>" + text[chosen + len("<ColumnsSet>Default</ColumnsSet>"):]
+open(path, "w", encoding="utf-8").write(text)
+PY
+check "$(verdict grep -q '<ColumnsSet>Velnor</ColumnsSet>' "$config")" "the left tab shows the column set Velnor"
 run_make uninstall >"$work/uninstall.log" 2>&1
 check "$([ $? -eq 0 ] && echo ok)" "make uninstall"
-check "$(verdict cmp "$config" "$fixture")" "the configuration is the file it was before the install"
+check "$(verdict cmp "$config" "$fixture")" \
+  "the configuration is the file it was before the install, the left tab back at the set Default"
+check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
+  "one backup stays: the file before the install"
 check "$([ ! -e "$home/.local/bin/velnor_host" ] && [ ! -e "$prefix/VELNOR_WFX.wfx" ] && [ ! -e "$prefix/velnor_host" ] && echo ok)" \
   "the library, velnor_host and its link are gone"
 check "$([ -f "$prefix/VELNOR_WFX.ini" ] && grep -q 'kept your settings file' "$work/uninstall.log" && echo ok)" \
   "the edited settings file stays, and the run says so"
+
+# --- Installed and uninstalled again ---
+run_make install >"$work/install-3.log" 2>&1 && run_make uninstall >"$work/uninstall-2.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "make install and make uninstall once more"
+check "$(verdict cmp "$config" "$fixture")" "the configuration is the file it was"
+check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
+  "and the one backup is still the file before the first install"
 
 # --- Another configuration folder, with an older registration by hand and no column sets ---
 other=$work/other-config
@@ -137,8 +175,18 @@ cat >"$other/doublecmd.xml" <<'EOF'
   </Plugins>
 </doublecmd>
 EOF
+# Earlier versions kept one dated backup per run; the oldest is the file
+# before the first install.
+printf 'before the first install\n' >"$other/doublecmd.xml.velnor-backup-20240105-093000"
+printf 'second run\n' >"$other/doublecmd.xml.velnor-backup-20240105-093000-2"
+printf 'third run\n' >"$other/doublecmd.xml.velnor-backup-20240212-170405"
+printf 'not a backup of ours\n' >"$other/doublecmd.xml.velnor-backup-notes.txt"
 DC_CONFIG_DIR=$other run_make install >"$work/install-other.log" 2>&1
 check "$([ $? -eq 0 ] && echo ok)" "make install DC_CONFIG_DIR=..."
+check "$([ "$(ls "$other" | grep -c velnor-backup)" -eq 2 ] &&
+  [ "$(cat "$other/doublecmd.xml.velnor-backup")" = "before the first install" ] &&
+  [ -f "$other/doublecmd.xml.velnor-backup-notes.txt" ] && echo ok)" \
+  "of the dated backups the oldest stays, as the one backup; other files stay"
 inspect "$other/doublecmd.xml" "$prefix/VELNOR_WFX.wfx" >"$work/inspected"
 check "$(verdict grep -qx 'plugins 1 True' "$work/inspected")" "the registration by hand now names the installed library"
 check "$(verdict grep -qxF "$wanted_titles" "$work/inspected")" "the column set is there"
