@@ -52,7 +52,7 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
     {"list_big_w", "(b) list the big folder, FsFindFirstW", TOperationKind::Plugin, false, false},
     {"list_big_w_bytes", "(b) list the big folder, FsFindFirstW, size=bytes (sizes counted before)",
      TOperationKind::Plugin, false, false},
-    {"sizes_big_w", "(h) first listing of the big folder with size=bytes: its 1000 notes' sizes counted",
+    {"sizes_big_w", "(i) first listing of the big folder with size=bytes: its 1000 notes' sizes counted",
      TOperationKind::Plugin, true, false},
     {"fields_1000", "(c) 4 fields of each of the big folder's 1000 notes, FsContentGetValueW",
      TOperationKind::Plugin, false, false},
@@ -67,8 +67,8 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
 }};
 
 // Points the plugin at the file as `operation` starts from: with size=bytes
-// for the listings of the sizes of copies, and for (h) with the model read
-// (the root listed), so that (h) times the counting alone.
+// for the listings of the sizes of copies, and for (i) with the model read
+// (the root listed), so that (i) times the counting alone.
 void PrepareState(const TBenchFile& file, TOperation operation);
 
 // Runs a measured operation of the plugin or a reference once; false when

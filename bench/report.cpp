@@ -197,7 +197,7 @@ std::string GoalCopy(const TResults& results) {
 
 std::string GoalSizes(const TResults& results) {
   std::string text =
-      "- (h) counting the sizes of the big folder's 1000 notes for size=bytes, in its first listing, takes less than "
+      "- (i) counting the sizes of the big folder's 1000 notes for size=bytes, in its first listing, takes less than "
       "copying them (f), which reads each note twice and writes it:\n";
   for (const TBenchFile& file : *results.files) {
     if (!IsGoalFile(file) || !file.copySkipped.empty()) continue;
@@ -375,7 +375,7 @@ const char* const kMethod =
     "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
     "The plugin's state is reset once before each benchmark, so (b) measures listings from the model kept by "
     "the first; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
-    "The (b) listing with size=bytes shows the sizes of the notes' copies, counted by its first run; (h) resets "
+    "The (b) listing with size=bytes shows the sizes of the notes' copies, counted by its first run; (i) resets "
     "the state with size=bytes and lists the root before every iteration (not timed), so that it times the "
     "counting of the big folder's sizes in its first listing: each note read at its place and planned as its "
     "copy. "
