@@ -8,7 +8,7 @@
 #include "PLUGIN_Main/find_data.h"
 #include "PLUGIN_Main/shown_entries.h"
 #include "tag_types/host_form.h"
-#include "tag_types/names.h"
+#include "tag_types/note_lines.h"
 
 namespace {
 

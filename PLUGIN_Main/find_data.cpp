@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/platform.h"
-
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
@@ -16,7 +14,7 @@ FILETIME AsFileTime(std::uint64_t ticks) { return {static_cast<DWORD>(ticks), st
 }  // namespace
 
 std::uint64_t FileTimeTicks(std::uint32_t created) {
-  return created == 0 ? platform::kNoDateTicks : created * kTicksPerSecond + kUnixEpochInTicks;
+  return created == 0 ? kNoDateTicks : created * kTicksPerSecond + kUnixEpochInTicks;
 }
 
 // Every field not set here is zero. The host shows the last write time;

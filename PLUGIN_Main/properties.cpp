@@ -43,13 +43,5 @@ std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basi
   return text;
 }
 
-template <typename TChar>
-bool IsNote(TNotesSource& source, std::basic_string_view<TChar> remoteName) {
-  std::shared_ptr<TNotesModel> model = CurrentModel(source);
-  return model && FindNote(*model, remoteName).has_value();
-}
-
 template std::optional<std::u16string> NotePropertiesText<char>(TNotesSource&, std::string_view);
 template std::optional<std::u16string> NotePropertiesText<char16_t>(TNotesSource&, std::u16string_view);
-template bool IsNote<char>(TNotesSource&, std::string_view);
-template bool IsNote<char16_t>(TNotesSource&, std::u16string_view);

@@ -1,4 +1,4 @@
-// The properties box of a note, and the notes the host opens itself.
+// The properties box of a note.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,3 @@ inline constexpr unsigned kPropertiesBoxStyle = 0;  // an OK button, no icon
 // Nothing when the name is no note's.
 template <typename TChar>
 std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basic_string_view<TChar> remoteName);
-
-// True when `remoteName` names a note.
-template <typename TChar>
-bool IsNote(TNotesSource& source, std::basic_string_view<TChar> remoteName);

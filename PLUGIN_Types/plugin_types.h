@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host_types.h"
+#include "PLUGIN_Types/host_types.h"
 
 // The find record that describes one entry of a listed folder, for the ANSI
 // and for the Unicode entry points.
@@ -57,15 +57,29 @@ inline constexpr int kOperationSearchText = 14;
 inline constexpr int kOperationGetMultipleInThread = 19;
 
 // Content fields: the types FsContentGetSupportedField declares and
-// FsContentGetValue returns, and the results for no value.
-inline constexpr int kFieldTypeNone = 0;  // no more fields
-inline constexpr int kFieldTypeNumeric32 = 1;
-inline constexpr int kFieldTypeText = 8;
+// FsContentGetValue returns, each with the value it writes, and the results
+// for no value. All of the interface's types are here, so that a new field
+// of any of them is a row of the plugin's table of fields alone.
+inline constexpr int kFieldTypeNone = 0;       // no more fields
+inline constexpr int kFieldTypeNumeric32 = 1;  // a 32-bit integer
+inline constexpr int kFieldTypeNumeric64 = 2;  // a 64-bit integer
+inline constexpr int kFieldTypeDate = 4;       // TFieldDate
+inline constexpr int kFieldTypeTime = 5;       // TFieldTime
+inline constexpr int kFieldTypeBoolean = 6;    // a 32-bit integer, 0 for false
+inline constexpr int kFieldTypeText = 8;       // ANSI text, zero-terminated
+inline constexpr int kFieldTypeFullText = 9;   // ANSI text that the host searches and does not show
 inline constexpr int kFieldTypeDateTime = 10;  // a FILETIME, UTC
 inline constexpr int kFieldTypeWideText = 11;  // returned by FsContentGetValueW for a text field
 inline constexpr int kFieldNoSuchField = -1;
 inline constexpr int kFieldFileError = -2;
 inline constexpr int kFieldEmpty = -3;
+
+struct TFieldDate {
+  std::uint16_t year, month, day;
+};
+struct TFieldTime {
+  std::uint16_t hour, minute, second;
+};
 
 // What differs between the two sets of entry points, by the plugin's
 // character type for each (tag_types/host_form.h): char for the ANSI set,

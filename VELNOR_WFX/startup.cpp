@@ -3,14 +3,20 @@
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/settings.h"
-#include "platform/library_entry.h"
 #include "platform/platform.h"
 
 namespace {
-constexpr const char* kHostWindowClass = "TTOTAL_CMD";
-}  // namespace
 
-void* FindHostWindow() { return platform::FindTopLevelWindow(kHostWindowClass); }
+// Releases the model, the listings and a notes file held open. Nothing is
+// held before the start-up, so the platform is handed this there.
+void ReleaseEverything() {
+  try {
+    ResetPluginState(TSettings{});
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 // Not while the library loads: Windows runs a library's start-up under its
 // loader's lock, where reading files and the environment is unsafe, and
@@ -20,13 +26,6 @@ void* FindHostWindow() { return platform::FindTopLevelWindow(kHostWindowClass); 
 void StartOnFirstUse(TPluginState& state) {
   if (state.started) return;
   state.started = true;
+  platform::ReleaseAtUnload(&ReleaseEverything);
   ResetPluginState(LoadSettings(platform::ModulePath()));
-}
-
-// Releases the model, the listings and a notes file held open.
-void OnLibraryUnload() {
-  try {
-    ResetPluginState(TSettings{});
-  } catch (...) {
-  }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "PLUGIN_Main/note_at_place.h"
@@ -66,12 +67,28 @@ bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::ui
          });
 }
 
+// The type each field of `remote` is reported as: empty, or the type the
+// plugin declares for it (UTF-16 text where it declares text). Nothing when a
+// field reports another type or no value.
+std::optional<std::vector<int>> FieldTypesOf(const std::u16string& remote, const std::vector<int>& declared) {
+  std::vector<int> types;
+  for (int type : declared) {
+    int wanted = type == kFieldTypeText ? kFieldTypeWideText : type;
+    int reported = FieldTypeW(remote, static_cast<int>(types.size()));
+    if (reported != kFieldEmpty && reported != wanted) return std::nullopt;
+    types.push_back(reported);
+  }
+  return types;
+}
+
 // The names, download bodies and field types of the notes standing directly
-// in `folder`, read at their places with the plugin's own readers.
+// in `folder`, read at their places with the plugin's own readers and asked
+// of the plugin, which points at the same file.
 bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::uint32_t folder, TBenchFile& file) {
   platform::TFile notes = platform::OpenFileForReading(notesPath);
   if (!IsOpen(notes)) return false;
   bool read = true;
+  std::vector<int> declared = DeclaredFieldTypes();
   for (std::uint32_t child : model.entries[folder].children) {
     const TModelEntry& entry = model.entries[child];
     if (entry.folder) continue;
@@ -81,9 +98,9 @@ bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::u
     file.bigFolderLocalNames.push_back(LocalName(file.bigFolderNames.back()));
     file.bigFolderBodies.push_back(body);
     file.bigFolderNotesW.push_back(RemotePath<char16_t>(model, child));
-    file.fieldTypes.push_back({entry.url.length == 0 ? kFieldEmpty : kFieldTypeWideText,
-                               entry.created == 0 ? kFieldEmpty : kFieldTypeDateTime, kFieldTypeNumeric32,
-                               kFieldTypeNumeric32});
+    std::optional<std::vector<int>> types = FieldTypesOf(file.bigFolderNotesW.back(), declared);
+    read = types.has_value() && read;
+    file.fieldTypes.push_back(types.value_or(std::vector<int>()));
   }
   return read;
 }

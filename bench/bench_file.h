@@ -3,11 +3,10 @@
 // their downloads must write.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 
 struct TBenchFile {
   std::string path;
@@ -20,10 +19,10 @@ struct TBenchFile {
   std::vector<std::string> bigFolderBodies;      // the bytes a download of each writes
   std::string lastNoteBody;
   // The big folder as the Unicode entry points name it, and the type that
-  // each of its notes' four fields is reported as.
+  // each field of each of its notes is reported as.
   std::u16string bigFolderW;
   std::vector<std::u16string> bigFolderNotesW;
-  std::vector<std::array<int, 4>> fieldTypes;
+  std::vector<std::vector<int>> fieldTypes;
   int copyRepetitions = 3;
   std::string copySkipped;  // why (f) is not measured on this file
 };

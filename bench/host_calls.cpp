@@ -69,6 +69,15 @@ int FieldTypeW(const std::u16string& remote, int field) {
   return FsContentGetValueW(hostRemote.data(), field, 0, value, sizeof value, 0);
 }
 
+std::vector<int> DeclaredFieldTypes() {
+  std::vector<int> types;
+  char name[kFileNameCapacity], units[kFileNameCapacity];
+  for (int type; (type = FsContentGetSupportedField(static_cast<int>(types.size()), name, units, sizeof name)) !=
+                 kFieldTypeNone;)
+    types.push_back(type);
+  return types;
+}
+
 std::string Join(const std::string& folder, std::string_view name) {
   return folder + (folder == "\\" ? "" : "\\") + std::string(name);
 }

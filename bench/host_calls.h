@@ -33,6 +33,10 @@ bool ShowProperties(const std::string& remote);
 // The type FsContentGetValueW reports for field `field` of `remote`.
 int FieldTypeW(const std::u16string& remote, int field);
 
+// The type of each field the plugin declares, in the order of their
+// indexes: FsContentGetSupportedField asked until it says there are no more.
+std::vector<int> DeclaredFieldTypes();
+
 // A remote path below `folder` ("\" between names, "\" alone for the root).
 std::string Join(const std::string& folder, std::string_view name);
 std::u16string Join(const std::u16string& folder, std::u16string_view name);

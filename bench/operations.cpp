@@ -36,8 +36,9 @@ bool WriteBigFolderFiles(const TBenchFile& file, const std::string& workDir) {
 bool ReadBigFolderFields(const TBenchFile& file) {
   bool expected = true;
   for (std::size_t note = 0; note < file.bigFolderNotesW.size(); ++note) {
-    for (int field = 0; field < 4; ++field)
-      expected = FieldTypeW(file.bigFolderNotesW[note], field) == file.fieldTypes[note][field] && expected;
+    const std::vector<int>& types = file.fieldTypes[note];
+    for (std::size_t field = 0; field < types.size(); ++field)
+      expected = FieldTypeW(file.bigFolderNotesW[note], static_cast<int>(field)) == types[field] && expected;
   }
   return expected;
 }

@@ -54,7 +54,7 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
      TOperationKind::Plugin, false, false},
     {"sizes_big_w", "(i) first listing of the big folder with size=bytes: its 1000 notes' sizes counted",
      TOperationKind::Plugin, true, false},
-    {"fields_1000", "(c) 4 fields of each of the big folder's 1000 notes, FsContentGetValueW",
+    {"fields_1000", "(c) every field of each of the big folder's 1000 notes, FsContentGetValueW",
      TOperationKind::Plugin, false, false},
     {"get_last", "(d) FsGetFile of the last note", TOperationKind::Plugin, false, false},
     {"write_last", "reference: write the last note's file alone", TOperationKind::Reference, false, false},

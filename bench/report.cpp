@@ -17,7 +17,6 @@ constexpr double kMemoryGoalMB = 64;
 constexpr double kBigNoteAboveModelMB = 8;
 constexpr double kOverwriteFactor = 1.5;
 constexpr double kNewCopyFactor = 1.25;
-constexpr int kFieldsPerNote = 4;
 
 bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000; }
 
@@ -237,15 +236,25 @@ std::string GoalExport(const TResults& results) {
 
 double PerCallUs(const TTiming& fields, double TTiming::*time, int calls) { return fields.*time * 1e3 / calls; }
 
+// The calls of (c) on one file: one for each field of each note of the big folder.
+int FieldCalls(const TBenchFile& file) {
+  int calls = 0;
+  for (const std::vector<int>& types : file.fieldTypes) calls += static_cast<int>(types.size());
+  return calls;
+}
+
 std::string GoalFields(const TResults& results) {
-  std::string text =
-      "- (c) content fields of the big folder's 1000 notes (4 calls each, 4000 in all) against one listing of "
-      "that folder (FsFindFirstW), and one call on each file:\n";
+  if (results.files->empty()) return "";
+  const TBenchFile& first = results.files->front();
+  int perNote = first.fieldTypes.empty() ? 0 : static_cast<int>(first.fieldTypes.front().size());
+  std::string text = "- (c) content fields of the big folder's 1000 notes (" + std::to_string(perNote) +
+                     " calls each, " + std::to_string(FieldCalls(first)) +
+                     " in all) against one listing of that folder (FsFindFirstW), and one call on each file:\n";
   const TTiming* smallest = nullptr;
   for (const TBenchFile& file : *results.files) {
     const TTiming& fields = TimingOf(results, file, opFields);
     const TTiming& listing = TimingOf(results, file, opListBigW);
-    int calls = kFieldsPerNote * static_cast<int>(file.bigFolderNotesW.size());
+    int calls = FieldCalls(file);
     if (!smallest) smallest = &fields;
     text += "  - " + file.label + ": " + Fixed(fields.realMs / listing.realMs, 1) + "× the listing (real), " +
             Fixed(fields.cpuMs / listing.cpuMs, 1) + "× (CPU); one call " +
@@ -380,7 +389,7 @@ const char* const kMethod =
     "counting of the big folder's sizes in its first listing: each note read at its place and planned as its "
     "copy. "
     "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (c) asks "
-    "FsContentGetValueW for the 4 fields of each note of the big folder with a buffer of 2048 bytes, as the file "
+    "FsContentGetValueW for every field of each note of the big folder with a buffer of 2048 bytes, as the file "
     "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "
     "same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
     "Linux (it lists each subfolder from inside its parent's listing, with a trailing \"/\", then makes the "

@@ -206,6 +206,18 @@ int FieldIn(std::string& remote, int field, void* value, int size) {
 int FieldIn(std::u16string& remote, int field, void* value, int size) {
   return FsContentGetValueW(remote.data(), field, 0, value, size, 0);
 }
+// The fields the plugin declares: FsContentGetSupportedField asked until it
+// says there are no more.
+int DeclaredFieldCount() {
+  static const int count = [] {
+    char name[64], units[64];
+    int fields = 0;
+    while (FsContentGetSupportedField(fields, name, units, sizeof name) != kFieldTypeNone) ++fields;
+    return fields;
+  }();
+  return count;
+}
+
 void ExecuteIn(std::string& remote, std::string& verb) { FsExecuteFile(nullptr, remote.data(), verb.data()); }
 void ExecuteIn(std::u16string& remote, std::u16string& verb) { FsExecuteFileW(nullptr, remote.data(), verb.data()); }
 void StatusIn(std::string& folder, int startOrEnd) { FsStatusInfo(folder.data(), startOrEnd, kOperationGetMultiple); }
@@ -346,7 +358,7 @@ std::pair<int, std::string> Download(const TText& remote) {
 template <typename TText>
 void CheckFields(const TText& remote) {
   alignas(8) unsigned char value[16];
-  for (int field = 0; field < 4; ++field) {
+  for (int field = 0; field < DeclaredFieldCount(); ++field) {
     for (int size : {16, 3}) {
       TText argument = remote;
       std::memset(value, kSentinel, sizeof value);
@@ -410,12 +422,13 @@ void MinorEntryPoints(const std::string& someName) {
   FsGetDefRootName(buffer, sizeof buffer);
   platform::TakeRecordedMessageBoxes();
   char units[64] = "";
-  FsContentGetSupportedField(0, buffer, units, sizeof buffer);
-  FsContentGetSupportedField(1, buffer, units, sizeof buffer);
+  for (int field = 0; field <= DeclaredFieldCount(); ++field)
+    FsContentGetSupportedField(field, buffer, units, sizeof buffer);
   std::string argument = someName;
   FsDeleteFile(argument.data());
   alignas(8) char value[64];
-  for (int field = -1; field <= 4; ++field) FsContentGetValue(argument.data(), field, 0, value, sizeof value, 0);
+  for (int field = -1; field <= DeclaredFieldCount(); ++field)
+    FsContentGetValue(argument.data(), field, 0, value, sizeof value, 0);
   char contents[64], headers[64], widths[64], options[64];
   FsContentGetDefaultView(contents, headers, widths, options, sizeof contents);
   CheckNoFileOpen("the minor entry points", someName);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_types.h"
+#include "PLUGIN_Types/host_types.h"
 
 // The host program itself, after the system's entry point: returns the exit code.
 int HostMain(const std::vector<std::wstring>& words);

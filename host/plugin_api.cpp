@@ -5,11 +5,11 @@
 
 namespace {
 
+// The entry point `name`, or nullptr; a missing one is added to `missing`.
 template <typename TFunction>
-bool Resolve(TLibrary library, const char* name, TFunction& function, std::string& error) {
+void Resolve(TLibrary library, const char* name, TFunction& function, std::string& missing) {
   function = reinterpret_cast<TFunction>(LibraryFunction(library, name));
-  if (function == nullptr) error += std::string(error.empty() ? "" : ", ") + name;
-  return function != nullptr;
+  if (function == nullptr) missing += std::string(missing.empty() ? "" : ", ") + name;
 }
 
 // Downloads report their progress; the run goes on, as a user who does not
@@ -30,46 +30,21 @@ BOOL VELNOR_CALL RequestCallbackW(int, int, TWideChar*, TWideChar*, TWideChar*, 
   return RequestCallback(0, 0, nullptr, nullptr, nullptr, 0);
 }
 
-bool ResolveUnicodeSet(TLibrary library, TPluginApi& api) {
-  std::string missing;
-  bool all = true;
-  all &= Resolve(library, "FsInitW", api.FsInitW, missing);
-  all &= Resolve(library, "FsFindFirstW", api.FsFindFirstW, missing);
-  all &= Resolve(library, "FsFindNextW", api.FsFindNextW, missing);
-  all &= Resolve(library, "FsGetFileW", api.FsGetFileW, missing);
-  all &= Resolve(library, "FsExecuteFileW", api.FsExecuteFileW, missing);
-  all &= Resolve(library, "FsStatusInfoW", api.FsStatusInfoW, missing);
-  all &= Resolve(library, "FsDeleteFileW", api.FsDeleteFileW, missing);
-  return all;
-}
-
 }  // namespace
 
 bool LoadPlugin(const std::wstring& path, bool ansiOnly, TPluginApi& api, std::string& error) {
   api.library = OpenLibrary(path, error);
   if (api.library == nullptr) return false;
-  TLibrary library = api.library;
-  bool all = true;
-  all &= Resolve(library, "FsInit", api.FsInit, error);
-  all &= Resolve(library, "FsFindFirst", api.FsFindFirst, error);
-  all &= Resolve(library, "FsFindNext", api.FsFindNext, error);
-  all &= Resolve(library, "FsFindClose", api.FsFindClose, error);
-  all &= Resolve(library, "FsGetFile", api.FsGetFile, error);
-  all &= Resolve(library, "FsExecuteFile", api.FsExecuteFile, error);
-  all &= Resolve(library, "FsStatusInfo", api.FsStatusInfo, error);
-  all &= Resolve(library, "FsGetDefRootName", api.FsGetDefRootName, error);
-  all &= Resolve(library, "FsDeleteFile", api.FsDeleteFile, error);
-  all &= Resolve(library, "FsContentGetSupportedField", api.FsContentGetSupportedField, error);
-  if (!all) error = "the plugin does not export " + error;
-  api.unicode = all && !ansiOnly && ResolveUnicodeSet(library, api);
-  std::string optional;
-  Resolve(library, "FsContentGetValue", api.FsContentGetValue, optional);
-  Resolve(library, "FsContentGetDefaultView", api.FsContentGetDefaultView, optional);
-  if (api.unicode) {
-    Resolve(library, "FsContentGetValueW", api.FsContentGetValueW, optional);
-    Resolve(library, "FsContentGetDefaultViewW", api.FsContentGetDefaultViewW, optional);
+  std::string missing;
+#define VELNOR_RESOLVE(name) Resolve(api.library, #name, api.name, missing);
+  VELNOR_FOR_EACH_EXPORT(VELNOR_RESOLVE)
+#undef VELNOR_RESOLVE
+  if (!missing.empty()) {
+    error = "the plugin does not export " + missing;
+    return false;
   }
-  return all;
+  api.unicode = !ansiOnly;
+  return true;
 }
 
 void InitPlugin(const TPluginApi& api) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -114,15 +115,33 @@ std::vector<TFieldInfo> PluginFields(const TPluginApi& api) {
 
 namespace {
 
-// Field types and results of the host interface.
-constexpr int kNumeric32 = 1, kDateTime = 10, kText = 8, kWideText = 11;
+template <typename TValue>
+TValue ValueAt(const unsigned char* value) {
+  TValue read;
+  std::memcpy(&read, value, sizeof read);
+  return read;
+}
 
+std::wstring TwoDigits(unsigned number) { return (number < 10 ? L"0" : L"") + std::to_wstring(number); }
+
+// A value of each type of the host interface as text.
 std::wstring ValueText(int type, const unsigned char* value) {
   switch (type) {
-    case kNumeric32: return std::to_wstring(*reinterpret_cast<const std::int32_t*>(value));
-    case kDateTime: return DateTimeText(*reinterpret_cast<const FILETIME*>(value));
-    case kText: return WideFromAnsi(reinterpret_cast<const char*>(value));
-    case kWideText: return WideFromPlugin(reinterpret_cast<const TWideChar*>(value));
+    case kFieldTypeNumeric32: return std::to_wstring(ValueAt<std::int32_t>(value));
+    case kFieldTypeNumeric64: return std::to_wstring(ValueAt<std::int64_t>(value));
+    case kFieldTypeDate: {
+      auto date = ValueAt<TFieldDate>(value);
+      return std::to_wstring(date.year) + L"-" + TwoDigits(date.month) + L"-" + TwoDigits(date.day);
+    }
+    case kFieldTypeTime: {
+      auto time = ValueAt<TFieldTime>(value);
+      return TwoDigits(time.hour) + L":" + TwoDigits(time.minute) + L":" + TwoDigits(time.second);
+    }
+    case kFieldTypeBoolean: return ValueAt<std::int32_t>(value) != 0 ? L"true" : L"false";
+    case kFieldTypeText:
+    case kFieldTypeFullText: return WideFromAnsi(reinterpret_cast<const char*>(value));
+    case kFieldTypeDateTime: return DateTimeText(ValueAt<FILETIME>(value));
+    case kFieldTypeWideText: return WideFromPlugin(reinterpret_cast<const TWideChar*>(value));
   }
   return L"";
 }
@@ -134,28 +153,25 @@ TFieldValue PluginFieldValue(const TPluginApi& api, const std::wstring& remotePa
   std::wstring remote = ForPlugin(remotePath);
   alignas(8) unsigned char value[1024] = {};
   int result;
-  if (api.FsContentGetValueW) {
+  if (api.unicode) {
     std::basic_string<TWideChar> wideRemote = Copy(remote);
     result = api.FsContentGetValueW(wideRemote.data(), index, 0, value, sizeof value, 0);
-  } else if (api.FsContentGetValue) {
+  } else {
     std::string ansiRemote = AnsiFromWide(remote);
     result = api.FsContentGetValue(ansiRemote.data(), index, 0, value, sizeof value, 0);
-  } else {
-    return {-1, L""};
   }
   return {result, ValueText(result, value)};
 }
 
 std::vector<std::wstring> PluginDefaultView(const TPluginApi& api) {
   constexpr int kSize = 1024;
-  if (api.FsContentGetDefaultViewW) {
+  if (api.unicode) {
     TWideChar parts[4][kSize] = {};
     if (!api.FsContentGetDefaultViewW(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
     return {WideFromPlugin(parts[0]), WideFromPlugin(parts[1]), WideFromPlugin(parts[2]), WideFromPlugin(parts[3])};
   }
   char parts[4][kSize] = {};
-  if (!api.FsContentGetDefaultView || !api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize))
-    return {};
+  if (!api.FsContentGetDefaultView(parts[0], parts[1], parts[2], parts[3], kSize)) return {};
   return {WideFromAnsi(parts[0]), WideFromAnsi(parts[1]), WideFromAnsi(parts[2]), WideFromAnsi(parts[3])};
 }
 

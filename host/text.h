@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_types.h"
+#include "PLUGIN_Types/host_types.h"
 
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);

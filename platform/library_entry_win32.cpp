@@ -1,7 +1,15 @@
 // Library load and unload on Windows.
 #include <windows.h>
 
-#include "platform/library_entry.h"
+#include <atomic>
+
+#include "platform/platform.h"
+
+namespace {
+std::atomic<void (*)()> releaseAtUnload{nullptr};
+}  // namespace
+
+void platform::ReleaseAtUnload(void (*release)()) { releaseAtUnload = release; }
 
 // Threads of the host that start or end run nothing of the plugin, and the
 // load itself nothing but that. At the process's end (`exiting` set) the
@@ -12,7 +20,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID exiting) {
   if (reason == DLL_PROCESS_ATTACH) {
     ::DisableThreadLibraryCalls(module);
   } else if (reason == DLL_PROCESS_DETACH && exiting == nullptr) {
-    OnLibraryUnload();
+    if (void (*release)() = releaseAtUnload.load()) release();
   }
   return TRUE;
 }

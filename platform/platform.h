@@ -221,6 +221,15 @@ bool UseAnsiCodePage(unsigned codePage);
 // system does not tell it.
 std::string ModulePath();
 
+// Hands the platform what the plugin releases when a host unloads the
+// library (the last function given counts; nullptr takes it back). Windows
+// runs it when the host lets go of the library, and not at the process's
+// end, when other threads may have stopped inside a call that holds what it
+// releases and the system takes everything back anyway. The Linux library
+// has no unload hook (it would run after the state's own destructors at
+// exit), and runs nothing.
+void ReleaseAtUnload(void (*release)());
+
 // --- Small whole files, named by UTF-8 paths of any length ---
 
 // The bytes of a regular file of at most `sizeLimit` bytes (a settings
@@ -300,15 +309,8 @@ bool FaultHere(TFault step);
 // The separator of the paths that a host passes to the plugin.
 #ifdef _WIN32
 inline constexpr char kHostPathSeparator = '\\';
-
-// The date the host takes for "no date known" (a FILETIME's 64 bits).
-inline constexpr std::uint64_t kNoDateTicks = 0xFFFFFFFFFFFFFFFEull;
 #else
 inline constexpr char kHostPathSeparator = '/';
-
-// Hosts here show a FILETIME of 0 as no date; the marker of the Windows hosts
-// stops Double Commander 1.0 with a range-check error.
-inline constexpr std::uint64_t kNoDateTicks = 0;
 
 // A host's own message box: UTF-8 texts, Windows message box flags.
 using THostMessageBox = int (*)(char* text, char* caption, long flags);

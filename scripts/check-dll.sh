@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Static check of a built plugin DLL with objdump: machine type, module name,
-# undecorated export names, and no import beyond the system's own DLLs.
+# exactly the given entry points as undecorated export names, and no import
+# beyond the system's own DLLs.
 # Usage: check-dll.sh DLL MACHINE MODULE-NAME [EXPORT...]
 #   MACHINE is the objdump file format, e.g. pei-i386 or pei-x86-64.
 set -euo pipefail
@@ -22,9 +23,9 @@ grep -Eq "^Name[[:space:]]+[0-9a-f]+[[:space:]]+$module\$" <<<"$headers" ||
 
 # Export names as the export table lists them: "[ordinal] name".
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\t\[/ {print $NF} on && /^$/ {on=0}' <<<"$headers")
-for name in "$@"; do
-  grep -qx "$name" <<<"$exports" || fail "does not export $name"
-done
+wanted=$(printf '%s\n' "$@" | sort)
+[ "$(sort <<<"$exports")" = "$wanted" ] ||
+  fail "exports differ from the entry points: $(diff <(echo "$wanted") <(sort <<<"$exports") | grep '^[<>]' | tr '\n' ' ')"
 while read -r name; do
   [ -z "$name" ] && continue
   [[ $name =~ ^[A-Za-z_][A-Za-z0-9_]*$ ]] || fail "decorated export name $name"

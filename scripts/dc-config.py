@@ -4,7 +4,9 @@ or takes it out again.
 
   dc-config.py register CONFIG LIBRARY   a WfxPlugin "Velnor" loading LIBRARY,
                                          and a column set "Velnor" for the
-                                         Velnor file system
+                                         Velnor file system: Name, Ext, then
+                                         the fields LIBRARY declares (those of
+                                         its suggested view first)
   dc-config.py unregister CONFIG LIBRARY both taken out again, and tabs that
                                          showed the column set "Velnor" show
                                          the default set
@@ -20,8 +22,10 @@ default for its column sets. Exit codes: 0 done (or nothing to do), 1
 failure.
 """
 
+import ctypes
 import glob
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -33,18 +37,29 @@ INDENT = "  "  # Double Commander indents its XML by two spaces
 
 # The columns of the Velnor file system: title, content, width, alignment
 # (0 left, 1 right), in the form the Options dialog of Double Commander 1.0
-# stores them. Plugin fields are "[Plugin(FS).FIELD{}]". Created holds a
-# date with its time as the widest Latin-script locale writes it
-# ("12/28/2011 10:48:08 AM"), Name a title of 30-odd letters with its " (2)",
-# in Double Commander's bold panel font (tests/dc/run-dc.sh measures both).
-VELNOR_COLUMNS = [
+# stores them: the name and extension, then a column for each of the
+# plugin's fields, "[Plugin(FS).FIELD{}]". A date with its time takes as
+# much as the widest Latin-script locale writes ("12/28/2011 10:48:08 AM"),
+# Name a title of 30-odd letters with its " (2)", in Double Commander's bold
+# panel font (tests/dc/run-dc.sh measures both).
+NAME_COLUMNS = [
     ("Name", "[DC().GETFILENAMENOEXT{}]", 350, 0),
     ("Ext", "[DC().GETFILEEXT{}]", 40, 0),
-    ("Created", "[Plugin(FS).Created{}]", 210, 1),
-    ("URL", "[Plugin(FS).URL{}]", 240, 0),
-    ("ID", "[Plugin(FS).ID{}]", 50, 1),
-    ("Lines", "[Plugin(FS).Lines{}]", 50, 1),
 ]
+
+# A field's column by the field's type (the plugin interface's numbers):
+# width and alignment. Full text (9) is searched, not shown: no column.
+FIELD_COLUMN_LAYOUT = {
+    1: (50, 1),    # 32-bit integer
+    2: (90, 1),    # 64-bit integer
+    4: (90, 1),    # date
+    5: (70, 1),    # time
+    6: (50, 0),    # boolean
+    8: (240, 0),   # text
+    10: (210, 1),  # date and time
+}
+NOT_SHOWN = 9
+BUFFER_SIZE = 1024
 
 # Double Commander's own column set for every other file system, written
 # only into a configuration that has no column sets yet.
@@ -103,6 +118,32 @@ def column_set(name, file_system, columns):
         for tag, value in COLUMN_STYLE:
             add(column, tag, value)
     return columns_set
+
+
+def plugin_fields(library):
+    """The fields the plugin library declares, (name, type) in the order of
+    their indexes (FsContentGetSupportedField until it says there are no
+    more), and the names of those its suggested view shows, in its order
+    (FsContentGetDefaultView). Loading the library reads no file."""
+    plugin = ctypes.CDLL(library)
+    name, units = ctypes.create_string_buffer(BUFFER_SIZE), ctypes.create_string_buffer(BUFFER_SIZE)
+    fields = []
+    while (kind := plugin.FsContentGetSupportedField(len(fields), name, units, BUFFER_SIZE)) != 0:
+        fields.append((name.value.decode("utf-8"), kind))
+    parts = [ctypes.create_string_buffer(BUFFER_SIZE) for _ in range(4)]
+    shown = []
+    if plugin.FsContentGetDefaultView(*parts, BUFFER_SIZE):
+        shown = re.findall(r"\[=<fs>\.([^\]]+)\]", parts[0].value.decode("utf-8"))
+    return fields, shown
+
+
+def velnor_columns(library):
+    """Name and Ext, then a column for each field of the plugin that can be
+    shown: those of its suggested view first, then the others."""
+    fields, shown = plugin_fields(library)
+    ordered = sorted(fields, key=lambda field: shown.index(field[0]) if field[0] in shown else len(shown))
+    return NAME_COLUMNS + [(name, f"[Plugin(FS).{name}{{}}]", *FIELD_COLUMN_LAYOUT.get(kind, (100, 0)))
+                           for name, kind in ordered if kind != NOT_SHOWN]
 
 
 def wfx_plugin(library):
@@ -192,7 +233,7 @@ def register(root, library):
     if sets is None:
         sets = child_path(root, "ColumnsSets")
         append_indented(sets, column_set("Default", "<General>", GENERAL_COLUMNS), depth_of(sets, root))
-    put_once(sets, column_set(COLUMN_SET_NAME, PLUGIN_NAME, VELNOR_COLUMNS),
+    put_once(sets, column_set(COLUMN_SET_NAME, PLUGIN_NAME, velnor_columns(library)),
              lambda found: found.tag == "ColumnsSet" and is_ours_column_set(found), depth_of(sets, root))
 
 
@@ -328,7 +369,11 @@ def main(arguments):
         return 1
     tidy_backups(path)
     before = text_of(read_config(path)) if os.path.exists(path) else None
-    (register if action == "register" else unregister)(root, library)
+    try:
+        (register if action == "register" else unregister)(root, library)
+    except OSError as error:  # the library does not load
+        print(f"dc-config: cannot read the fields of {library} ({error}); nothing changed", file=sys.stderr)
+        return 1
     after = text_of(root)
     if after == before or (before is None and action == "unregister"):
         print(f"dc-config: {path} already as wanted")

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/native/bench
+generator=build/native/generator/generate_notes
 out=build/bench
 if [ ! -x "$bin/velnor_bench" ]; then
   echo "run-bench: $bin/velnor_bench is missing; run scripts/setup.sh bench and build the native preset" >&2
@@ -17,13 +18,13 @@ mkdir -p "$out"
 files=()
 for megabytes in 1 10 100; do
   file=$out/notes-${megabytes}MB.adr
-  nice -n 10 "$bin/generate_notes" --seed 1 --size $((megabytes * 1000000)) "$file"
+  nice -n 10 "$generator" --seed 1 --size $((megabytes * 1000000)) "$file"
   files+=("$file")
 done
 big_notes=()
 for script in russian english; do
   file=$out/one-note-50MB-$script.adr
-  nice -n 10 "$bin/generate_notes" --seed 1 --one-note $script --size 50000000 "$file"
+  nice -n 10 "$generator" --seed 1 --one-note $script --size 50000000 "$file"
   big_notes+=(--big-note "$file")
 done
 

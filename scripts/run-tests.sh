@@ -4,7 +4,8 @@
 # ThreadSanitizer, the saved fuzz inputs, the same unit tests as a
 # Windows program under Wine in three ANSI code pages, the end-to-end tests of
 # the built plugins through velnor_host (under Wine and natively), the static
-# checks of both plugin DLLs, copies with front matter read back by a YAML
+# checks of both plugin DLLs, the check of the layers' includes and calls,
+# copies with front matter read back by a YAML
 # parser, make install and make uninstall into a temporary home, and the
 # static check of the Linux library. Exits non-zero when
 # anything fails.
@@ -57,14 +58,19 @@ xvfb-run -a tests/e2e/run-e2e.sh
 record $? "end-to-end tests"
 
 # The exported names come from the one list of them; the Windows libraries
-# leave out those marked "linux".
+# leave out those marked "linux", the Linux one those marked "windows".
 step "static checks of the plugin DLLs"
 mapfile -t windows_exports < <(awk '/^[A-Za-z]/ && $2 != "linux" {print $1}' VELNOR_WFX/exports.list)
-mapfile -t linux_exports < <(awk '/^[A-Za-z]/ {print $1}' VELNOR_WFX/exports.list)
+mapfile -t linux_exports < <(awk '/^[A-Za-z]/ && $2 != "windows" {print $1}' VELNOR_WFX/exports.list)
 scripts/check-dll.sh build/win32/VELNOR_WFX.wfx pei-i386 VELNOR_WFX.wfx "${windows_exports[@]}"
 record $? "win32 DLL check"
 scripts/check-dll.sh build/win64/VELNOR_WFX.wfx64 pei-x86-64 VELNOR_WFX.wfx64 "${windows_exports[@]}"
 record $? "win64 DLL check"
+
+# Includes and calls between the plugin's layers point down, in every build.
+step "layers: includes and calls point down"
+scripts/check-layers.sh build/native build/win32 build/win64
+record $? "layer check"
 
 # Copies with header=yaml read back by a real YAML parser (Debian's python3-yaml).
 step "front matter of copied notes read back with PyYAML"

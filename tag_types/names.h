@@ -9,19 +9,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
-#include "tag_types/note_text.h"
 
 // The first line of stored text that holds anything but spaces and tabs,
 // without its leading spaces and tabs; empty when no line does.
 std::string_view FirstFilledLine(std::string_view stored);
-
-// The lines of a note's stored text, read in pieces; 0 for an empty text,
-// nothing when reading it fails.
-std::optional<std::uint32_t> CountLines(const TStoredText& stored);
 
 // What an entry is named by: the first filled line of its NAME from its first
 // visible character, as stored (UTF-8); of a very long line, as much as any

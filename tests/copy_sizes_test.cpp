@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "VELNOR_WFX/plugin_state.h"
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 #include "platform/platform.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"

@@ -69,13 +69,14 @@ TEST(Fields, SupportedFields) {
   char name[32], units[32];
   const std::pair<const char*, int> fields[] = {
       {"URL", kFieldTypeText}, {"Created", kFieldTypeDateTime}, {"ID", kFieldTypeNumeric32}, {"Lines", kFieldTypeNumeric32}};
-  for (int index = 0; index < 4; ++index) {
+  const int count = static_cast<int>(std::size(fields));
+  for (int index = 0; index < count; ++index) {
     std::memset(units, '#', sizeof units);
     EXPECT_EQ(FsContentGetSupportedField(index, name, units, sizeof name), fields[index].second);
     EXPECT_STREQ(name, fields[index].first);
     EXPECT_STREQ(units, "");
   }
-  EXPECT_EQ(FsContentGetSupportedField(4, name, units, sizeof name), kFieldTypeNone);
+  EXPECT_EQ(FsContentGetSupportedField(count, name, units, sizeof name), kFieldTypeNone);
   EXPECT_EQ(FsContentGetSupportedField(-1, name, units, sizeof name), kFieldTypeNone);
   EXPECT_EQ(FsContentGetSupportedField(1, name, units, 4), kFieldTypeDateTime);
   EXPECT_STREQ(name, "Cre");

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "PLUGIN_Main/notes_model.h"
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 #include "platform/platform.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
@@ -288,7 +288,7 @@ TEST(Model, DamagedDateGivesNoDate) {
   FsFindClose(listing);
   std::uint64_t written = static_cast<std::uint64_t>(record.ftLastWriteTime.dwHighDateTime) << 32 |
                           record.ftLastWriteTime.dwLowDateTime;
-  EXPECT_EQ(written, platform::kNoDateTicks);
+  EXPECT_EQ(written, kNoDateTicks);
   EXPECT_EQ(record.nFileSizeLow, 4u);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "tag_types/characters.h"
 #include "tag_types/host_form.h"
+#include "tag_types/note_lines.h"
 #include "tag_types/note_text.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"

@@ -1,6 +1,6 @@
 // The benchmarks' notes generator: its files read back through the plugin
 // with the shape its summary promises, and a seed always gives the same file.
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,18 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
 #include "tests/plugin_fixture.h"
+
+#ifdef _WIN32
+// The plugin library's own, linked into the test program with the rest.
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID exiting);
+#endif
 
 namespace {
 
@@ -60,5 +70,27 @@ TEST(Startup, MinorEntryPointsOfBothSets) {
     std::remove(local.c_str());
   }
 }
+
+#ifdef _WIN32
+// The start-up hands the platform the plugin's release: a library the host
+// lets go of closes the notes file that a download operation holds, while
+// one the process ends with touches nothing.
+TEST(Startup, ReleasesWhatItHoldsWhenTheHostUnloadsIt) {
+  PluginState().started = false;
+  FsFindClose(kNoListing);  // the first call that needs the settings starts the plugin
+  TPluginNotes notes(kExampleNotes);
+  HostStartsCopy();
+  std::string local = UniqueTempPath();
+  ASSERT_EQ(GetFile("\\Work\\Shopping", local), kFileOk);
+  ASSERT_EQ(platform::OpenFileCount(), 1u);  // held for the operation's next download
+  DllMain(nullptr, DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+  EXPECT_EQ(platform::OpenFileCount(), 1u) << "released at the process's end";
+  DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+  EXPECT_EQ(platform::OpenFileCount(), 0u) << "not released when the host let go of the library";
+  platform::ReleaseAtUnload(nullptr);
+  HostEndsCopy();
+  std::remove(local.c_str());
+}
+#endif
 
 }  // namespace

@@ -528,6 +528,41 @@ shown_columns() {
   xclip -selection clipboard -o 2>/dev/null || true
 }
 
+# What the panel must show of the note at $4 of the plugin in folder $3 of
+# the work folder in the column set named $2 of file system $1: for Double
+# Commander's own columns the name without its extension and the
+# extension, for each field of the plugin the note's value as velnor_host
+# reads it from the plugin, empty where it has none, a date with its time
+# in the en_US form (Double Commander runs in UTC here, as velnor_host
+# prints). Tabs between.
+expected_columns() {
+  local file_system=$1 set=$2 plugin=$3 remote=$4
+  "$work/plugin/velnor_host" "$work/$plugin/VELNOR_WFX.wfx" fields "$remote" >"$work/fields.txt" ||
+    fail "velnor_host does not read the fields of $remote"
+  python3 - "$work/config/doublecmd.xml" "$file_system" "$set" "$work/fields.txt" "$remote" <<'PY'
+import datetime, re, sys, xml.etree.ElementTree as ET
+config, file_system, set_name, fields, remote = sys.argv[1:]
+declared, values = open(fields, encoding="utf-8").read().splitlines()[:2]
+types = dict(re.findall(r"(\S+) \(type (\d+)\)", declared))
+value_of = dict(part.partition("=")[::2] for part in values.split(" | ")[1:])
+stem, _, extension = remote.rpartition("/")[2].rpartition(".")
+own = {"[DC().GETFILENAMENOEXT{}]": stem, "[DC().GETFILEEXT{}]": extension}
+def shown(function):
+    if function in own:
+        return own[function]
+    name = re.fullmatch(r"\[Plugin\(FS\)\.(.+)\{\}\]", function).group(1)
+    if value_of[name] == "(empty)":
+        return ""
+    if types[name] == "10":
+        return datetime.datetime.strptime(value_of[name], "%Y-%m-%d %H:%M:%S").strftime("%m/%d/%Y %I:%M:%S %p")
+    return value_of[name]
+sets = ET.parse(config).getroot().find("ColumnsSets")
+chosen = next(s for s in sets.findall("ColumnsSet")
+              if s.findtext("FileSystem") == file_system and s.findtext("Name") == set_name)
+print("\t".join(shown(column.findtext("FuncString")) for column in chosen.iter("Column")))
+PY
+}
+
 # Picks the column set at place $1 of the menu of the left panel's column
 # headers, until the shown columns of the entry under the cursor are $2.
 pick_column_set() {
@@ -550,7 +585,7 @@ open_plugin Velnor plugin
 open_entry "wfx://Velnor/Work"
 open_entry "wfx://Velnor/Work/Ideas"
 select_entry "wfx://Velnor/Work/Ideas/Plugin for notes.txt"
-pick_column_set 1 "$(printf 'Plugin for notes\ttxt\t04/05/2011 10:40:00 AM\thttps://example.org/ideas\t4\t3')"
+pick_column_set 1 "$(expected_columns Velnor Velnor plugin "/Work/Ideas/Plugin for notes.txt")"
 shot 11-velnor-columns
 echo "columns: $(shown_columns)"
 
@@ -566,15 +601,14 @@ back_to_panel
 open_virtual_root
 open_plugin "Velnor tree" tree-plugin
 select_entry "wfx://Velnor tree/Notes from the planning meeting (2).txt"
-title="Notes from the planning meeting (2)"
-created="12/28/2011 10:48:08 AM"
-pick_column_set 1 "$(printf '%s\ttxt\t%s\t\t15\t2' "$title" "$created")"
+remote="/Notes from the planning meeting (2).txt"
+pick_column_set 1 "$(expected_columns "Velnor tree" Velnor tree-plugin "$remote")"
 shot 12-installed-set
-pick_column_set 2 "$(printf '%s\ttxt\t%s\t' "$title" "$created")"
+pick_column_set 2 "$(expected_columns "Velnor tree" "Suggested view" tree-plugin "$remote")"
 shot 13-suggested-view
-pick_column_set 3 "$title"
+pick_column_set 3 "$(expected_columns "Velnor tree" "Wide name" tree-plugin "$remote")"
 shot 14-wide-name
-pick_column_set 4 "$(printf '%s\t%s' "$title" "$created")"
+pick_column_set 4 "$(expected_columns "Velnor tree" "Wide created" tree-plugin "$remote")"
 shot 15-wide-created
 cut=0
 for set in 12-installed-set 13-suggested-view; do

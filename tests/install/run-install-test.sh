@@ -64,8 +64,20 @@ print(ET.canonicalize(ET.tostring(root, encoding="unicode"), strip_text=True))
 PY
 }
 
-wanted_titles="titles Name Ext Created URL ID Lines"
-wanted_contents="contents [DC().GETFILENAMENOEXT{}] [DC().GETFILEEXT{}] [Plugin(FS).Created{}] [Plugin(FS).URL{}] [Plugin(FS).ID{}] [Plugin(FS).Lines{}]"
+# The columns the installed column set must have, as the installed
+# velnor_host reads the plugin: Name and Ext, then a column for each field
+# the plugin declares but full text (type 9), those of its suggested view
+# first, in the view's order.
+wanted_columns() {
+  local host=$1 library=$2 declared shown name names=()
+  declared=$(HOME=$home "$host" "$library" fields / | sed -n 's/^fields: //p' | grep -o '[^ ]* (type [0-9]*)' |
+             grep -v '(type 9)$' | cut -d' ' -f1)
+  shown=$(HOME=$home "$host" "$library" view | sed -n 's/^contents: //p' | grep -o '<fs>\.[^]]*' | cut -d. -f2-)
+  for name in $shown; do grep -qx "$name" <<<"$declared" && names+=("$name"); done
+  for name in $declared; do grep -qx "$name" <<<"$shown" || names+=("$name"); done
+  echo "titles Name Ext ${names[*]}"
+  echo "contents [DC().GETFILENAMENOEXT{}] [DC().GETFILEEXT{}]$(printf ' [Plugin(FS).%s{}]' "${names[@]}")"
+}
 
 backup=$config.velnor-backup
 # The backups beside a configuration: "one FILE" when there is just FILE.
@@ -87,7 +99,10 @@ check "$(verdict grep -qx '  linking velnor_host' "$work/install-1.log")" "and e
 inspect "$config" "$prefix/VELNOR_WFX.wfx" >"$work/inspected"
 check "$(verdict grep -qx 'plugins 1 True' "$work/inspected")" "the plugin is registered once, with the installed library"
 check "$(verdict grep -qx 'sets 1 Velnor' "$work/inspected")" "one column set for the Velnor file system"
-check "$(verdict grep -qxF "$wanted_titles" "$work/inspected")" "its columns: Name, Ext, Created, URL, ID, Lines"
+wanted_columns "$prefix/velnor_host" "$prefix/VELNOR_WFX.wfx" >"$work/wanted"
+wanted_titles=$(sed -n 1p "$work/wanted") wanted_contents=$(sed -n 2p "$work/wanted")
+check "$([ "$wanted_titles" != "titles Name Ext " ] && grep -qxF "$wanted_titles" "$work/inspected" && echo ok)" \
+  "its columns: Name, Ext and the plugin's fields (${wanted_titles#titles Name Ext })"
 check "$(verdict grep -qxF "$wanted_contents" "$work/inspected")" "its contents: the plugin's fields"
 check "$(verdict cmp <(without_ours "$config") <(without_ours "$fixture"))" "every other setting as it was"
 check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \

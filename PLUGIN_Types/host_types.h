@@ -1,6 +1,8 @@
-// The system types that the host interface is made of. The Windows builds
-// take them from the platform; the native build declares the same layout, so
-// that the plugin's code and its tests are the same on both.
+// The host's binary interface: the system types its calls are made of, the
+// calling convention of the entry points, and what differs between the hosts
+// of each system. The Windows builds take the types from <windows.h>; the
+// native build declares the same layout, so that the plugin's code and its
+// tests are the same on both.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,9 @@
 // A UTF-16 unit as the host's Unicode entry points pass it.
 using TWideChar = WCHAR;
 
+// The date the host takes for "no date known" (a FILETIME's 64 bits).
+inline constexpr std::uint64_t kNoDateTicks = 0xFFFFFFFFFFFFFFFEull;
+
 #else
 
 #define VELNOR_CALL
@@ -22,6 +27,11 @@ using TWideChar = WCHAR;
 #define VELNOR_EXPORT __attribute__((visibility("default")))
 
 using TWideChar = char16_t;
+
+// Hosts here show a FILETIME of 0 as no date; the marker of the Windows hosts
+// stops Double Commander 1.0 with a range-check error.
+inline constexpr std::uint64_t kNoDateTicks = 0;
+
 using DWORD = std::uint32_t;
 using BOOL = std::int32_t;
 using HANDLE = void*;

@@ -1,6 +1,6 @@
 // The generator walks a random folder tree depth first and writes each entry
 // as it goes, so that even a 100 MB file needs no more memory than one note.
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 
 #include <array>
 #include <charconv>

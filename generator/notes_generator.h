@@ -1,4 +1,4 @@
-// Synthetic notes files of realistic shape for the benchmarks: nested
+// Synthetic notes files of realistic shape for the benchmarks and the tests:
 // folders, notes of 50 bytes to 20 KB in ASCII and Cyrillic text with U+0002
 // line breaks, separators, and the fields real files carry. The output
 // depends on the seed alone, so every size can be made again at will.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/notes_generator.h"
+#include "generator/notes_generator.h"
 
 namespace {
 
