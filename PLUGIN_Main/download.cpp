@@ -6,15 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "PLUGIN_Main/copy_form.h"
 #include "PLUGIN_Main/note_at_place.h"
-#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
-#include "tag_types/front_matter.h"
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
 #include "tag_types/records.h"
-#include "tag_types/utf.h"
 
 namespace {
 
@@ -90,40 +88,6 @@ struct TNoteToWrite {
   TStoredText text;
   const TNoteFound& found;
 };
-
-// A note without a filled line is titled as it is shown ("Note 13"), without
-// the extension its file ends in.
-std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
-  std::u16string_view name = ShownName<char16_t>(model, note);
-  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
-    name.remove_suffix(model.noteExtension.size());
-  return EncodeUtf8(name);
-}
-
-// What a copied note starts with: nothing, or the front matter of its title
-// (as the note holds its first filled line, or as it is shown when it has
-// none), date and whole address, read from its place as the text is.
-TStoredText HeaderOf(const TNoteFound& found, TNoteHeader header) {
-  if (header == TNoteHeader::None) return {};
-  std::string_view title = TitleOf(found.place.fields.name);
-  std::string shown = title.empty() ? ShownTitle(*found.model, found.note) : std::string(title);
-  return [&found, shown](const TTextSink& write) {
-    const TEntryFields& fields = found.place.fields;
-    TStoredText address = fields.url.empty() ? TStoredText() : NoteAddressAt(found.place);
-    return WriteFrontMatter(shown, fields.created, address, write);
-  };
-}
-
-// The bytes the header takes; nothing when reading it failed.
-std::optional<std::uint64_t> HeaderBytes(const TNoteToWrite& note) {
-  std::uint64_t bytes = 0;
-  if (note.header && !note.header([&](std::string_view piece) {
-        bytes += piece.size();
-        return true;
-      }))
-    return std::nullopt;
-  return bytes;
-}
 
 // The notes file is still the version the tree was read from: its size,
 // times and identity are as they were. The note's fields and each reading of
@@ -221,13 +185,9 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TFileResult opened = OpenLocalFile(target, copyFlags, entry.length > kLookedForFirst, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
-  TTextForms forms = note.header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
-  std::optional<TTextPlan> plan = PlanNoteText(stored, forms);
+  std::optional<TTextPlan> plan = PlanCopy(note.header, stored);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
   if (!NotesFileUnchanged(note.found)) return kFileReadError;
-  std::optional<std::uint64_t> headerBytes = HeaderBytes(note);
-  if (!headerBytes) return kFileReadError;
-  plan->bytes += *headerBytes;
   platform::TFileHandle file = local.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
@@ -299,7 +259,8 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
     TWriting writing(source.writing, std::move(key));
     const TEntryFields& fields = found.place.fields;
     TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, HeaderOf(found, source.settings.header), NoteTextAt(found.place), found};
+    TNoteToWrite toWrite{fields, CopyHeader(*found.model, found.note, found.place, source.settings.header),
+                         NoteTextAt(found.place), found};
     result = Report(progress, 0) ? WriteLocalFile(toWrite, *target, copyFlags, progress) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

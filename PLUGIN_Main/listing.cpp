@@ -1,6 +1,7 @@
 // Folder listings: cursors over the model.
 #include "PLUGIN_Main/listing.h"
 
+#include "PLUGIN_Main/copy_sizes.h"
 #include "PLUGIN_Main/find_data.h"
 #include "PLUGIN_Main/shown_entries.h"
 
@@ -11,8 +12,31 @@ bool HandOutNext(TListing& listing, TFindDataOf<TChar>& record) {
   TNotesModel& model = *listing.model;
   const std::vector<std::uint32_t>& entries = model.entries[listing.folder].children;
   if (listing.next >= entries.size()) return false;
-  std::uint32_t entry = entries[listing.next++];
-  MakeFindData<TChar>(model.entries[entry], ShownName<TChar>(model, entry), record);
+  std::size_t place = listing.next++;
+  std::uint32_t entry = entries[place];
+  std::uint64_t size = listing.sizes ? (*listing.sizes)[place] : IdAsSize(model.entries[entry]);
+  MakeFindData<TChar>(model.entries[entry], ShownName<TChar>(model, entry), size, record);
+  return true;
+}
+
+// The folder at `path` in the tree as it is now, with the sizes of its notes'
+// copies when the settings ask for them. A place that no longer holds its
+// note has the tree read afresh and the folder found in it, once, as a
+// download does; a folder whose notes cannot be read (or keep changing)
+// shows sizes of 0, kept nowhere, so that the next listing tries again.
+template <typename TChar>
+bool OpenFolder(TNotesSource& source, std::basic_string_view<TChar> path, TListing& listing) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    listing.model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
+    if (!listing.model) return false;
+    std::optional<std::uint32_t> folder = FindEntry(*listing.model, path);
+    if (!folder || !listing.model->entries[*folder].folder) return false;
+    listing.folder = *folder;
+    if (source.settings.size == TSizeField::Id) return true;
+    if (CopySizesIn<TChar>(source, *listing.model, listing.folder, listing.sizes) != TPlace::Changed) break;
+  }
+  if (!listing.sizes)
+    listing.sizes = std::make_shared<std::vector<std::uint64_t>>(listing.model->entries[listing.folder].children.size());
   return true;
 }
 
@@ -40,12 +64,8 @@ template <typename TChar>
 std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
                                            std::basic_string_view<TChar> path, TFindDataOf<TChar>& record) {
   ReleaseNotesFile(source);
-  TListing listing{CurrentModel(source)};
-  if (!listing.model) return std::nullopt;
-  std::optional<std::uint32_t> folder = FindEntry(*listing.model, path);
-  if (!folder || !listing.model->entries[*folder].folder) return std::nullopt;
-  listing.folder = *folder;
-  if (!HandOutNext<TChar>(listing, record)) return std::nullopt;
+  TListing listing;
+  if (!OpenFolder(source, path, listing) || !HandOutNext<TChar>(listing, record)) return std::nullopt;
   return Keep(listings, std::move(listing));
 }
 

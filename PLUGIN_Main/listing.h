@@ -18,6 +18,7 @@ struct TListing {
   std::shared_ptr<TNotesModel> model;  // the tree as it was when the listing started, or its folder alone
   std::uint32_t folder = kRootEntry;
   std::size_t next = 0;                // the folder's next entry to hand out
+  TCopySizes sizes;                    // the sizes shown, of copies through the set that started it; null: IDs
   bool folderAlone = false;            // `model` holds the listed folder only (FolderModel)
 };
 
@@ -35,7 +36,9 @@ struct TListings {
 
 // Fills `record` with the first entry of the folder at `path` and returns the
 // listing's handle; nothing when there is nothing to list (no notes file, no
-// such folder, or an empty one), and when kMostOpenListings are open.
+// such folder, or an empty one), and when kMostOpenListings are open. With
+// size=bytes, notes show the size of their copies through the entry points
+// of TChar (the listing keeps them when it goes on through the other set).
 template <typename TChar>
 std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
                                            std::basic_string_view<TChar> path, TFindDataOf<TChar>& record);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ struct TFolderNames {
   std::unordered_map<std::basic_string<TChar>, std::uint32_t> entryByName;
 };
 
+// The bytes a copy of each entry of a folder writes (0 for a subfolder), in
+// the order of the folder's entries.
+using TCopySizes = std::shared_ptr<const std::vector<std::uint64_t>>;
+
+// The sizes of copies through one set of entry points, made per folder when
+// it is first listed with them; they belong to the code page they were made
+// in, which decides the form of a copy.
+struct TFolderCopySizes {
+  unsigned codePage = 0;
+  std::unordered_map<std::uint32_t, TCopySizes> byFolder;
+};
+
 struct TNotesModel {
   platform::TFileStamp stamp;        // the version of the notes file it was read from
   std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
@@ -55,6 +68,8 @@ struct TNotesModel {
   unsigned ansiCodePage = 0;
   std::unordered_map<std::uint32_t, TFolderNames<char>> ansiNames;
   std::unordered_map<std::uint32_t, TFolderNames<char16_t>> unicodeNames;
+  TFolderCopySizes ansiCopySizes;
+  TFolderCopySizes unicodeCopySizes;
 };
 
 // A title or address of the model.

@@ -13,6 +13,7 @@ constexpr std::string_view kSection = "main";
 constexpr std::string_view kNotesKey = "notes";
 constexpr std::string_view kExtensionKey = "extension";
 constexpr std::string_view kHeaderKey = "header";
+constexpr std::string_view kSizeKey = "size";
 // Markdown note apps read front matter from .md files.
 constexpr std::u16string_view kFrontMatterExtension = u".md";
 // Far beyond any settings file; a file this large is not one.
@@ -45,12 +46,22 @@ bool IsUsableExtension(std::string_view extension) {
   return std::all_of(characters.begin(), characters.end(), MayStandInAName);
 }
 
-// "yaml", in any case, asks for front matter; any other value is none.
-TNoteHeader HeaderFrom(const std::optional<std::string>& value) {
+// A value in ASCII lower case: words of the settings file count in any case.
+std::string LowerCase(const std::optional<std::string>& value) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   std::string word = value.value_or("");
   std::transform(word.begin(), word.end(), word.begin(), lower);
-  return word == "yaml" ? TNoteHeader::Yaml : TNoteHeader::None;
+  return word;
+}
+
+// "yaml" asks for front matter; any other value is none.
+TNoteHeader HeaderFrom(const std::optional<std::string>& value) {
+  return LowerCase(value) == "yaml" ? TNoteHeader::Yaml : TNoteHeader::None;
+}
+
+// "bytes" shows the size of a note's copy; any other value, the ID.
+TSizeField SizeFrom(const std::optional<std::string>& value) {
+  return LowerCase(value) == "bytes" ? TSizeField::Bytes : TSizeField::Id;
 }
 
 // The extension as written, with a "." put before it when it has none; the
@@ -84,6 +95,7 @@ TSettings ParseSettings(std::string_view text, std::string_view pluginFolder, co
   if (!named || named->empty()) settings.placesLooked = UsualNotesPlaces(pluginFolder, environment);
   settings.header = HeaderFrom(IniValue(text, kSection, kHeaderKey));
   settings.noteExtension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
+  settings.size = SizeFrom(IniValue(text, kSection, kSizeKey));
   return settings;
 }
 

@@ -184,6 +184,16 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opFields, opGetLast, opProperties}) {
     if (!RunOperation(file, operation, workDir)) return fail(std::string(kOperations[operation].key) + " fails");
   }
+  // In code page 1251 both sets copy the generated notes alike: the sizes
+  // listed through the Unicode set are those of the ANSI copies.
+  UseNotes(file.path, true);
+  std::vector<std::uint64_t> sizes;
+  if (ListFolderW(file.bigFolderW, nullptr, &sizes) != m.bigFolderEntries || sizes.size() != file.bigFolderBodies.size())
+    return fail("the big folder lists wrongly with size=bytes");
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] != file.bigFolderBodies[i].size()) return fail("a listed size is not that of the copy");
+  }
+  UseNotes(file.path);
   file.lastNoteBody = ReadText(workDir + "/last-note.txt");
   std::u16string lastTitle = DecodeUtf8(TextOf(model, model.entries[lastNote].title));
   if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");

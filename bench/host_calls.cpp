@@ -12,7 +12,8 @@ namespace {
 constexpr int kFieldBufferSize = 2048;
 
 template <typename TText, typename TRecord, typename TFindFirst, typename TFindNext>
-int ListWith(const TText& path, std::vector<TText>* noteNames, TFindFirst findFirst, TFindNext findNext) {
+int ListWith(const TText& path, std::vector<TText>* noteNames, std::vector<std::uint64_t>* noteSizes,
+             TFindFirst findFirst, TFindNext findNext) {
   TText hostPath = path;
   TRecord record;
   HANDLE handle = findFirst(hostPath.data(), &record);
@@ -20,7 +21,9 @@ int ListWith(const TText& path, std::vector<TText>* noteNames, TFindFirst findFi
   int entries = 0;
   do {
     ++entries;
-    if (noteNames && (record.dwFileAttributes & kDirectoryAttribute) == 0) noteNames->emplace_back(record.cFileName);
+    bool note = (record.dwFileAttributes & kDirectoryAttribute) == 0;
+    if (noteNames && note) noteNames->emplace_back(record.cFileName);
+    if (noteSizes && note) noteSizes->push_back(static_cast<std::uint64_t>(record.nFileSizeHigh) << 32 | record.nFileSizeLow);
   } while (findNext(handle, &record) == kEntryFilled);
   FsFindClose(handle);
   return entries;
@@ -28,16 +31,19 @@ int ListWith(const TText& path, std::vector<TText>* noteNames, TFindFirst findFi
 
 }  // namespace
 
-void UseNotes(const std::string& path) {
-  ResetPluginState({.notesPath = path, .noteExtension = std::u16string(kNoteExtension)});
+void UseNotes(const std::string& path, bool sizesOfCopies) {
+  ResetPluginState({.notesPath = path,
+                    .noteExtension = std::u16string(kNoteExtension),
+                    .size = sizesOfCopies ? TSizeField::Bytes : TSizeField::Id});
 }
 
 int ListFolder(const std::string& path, std::vector<std::string>* noteNames) {
-  return ListWith<std::string, TFindData>(path, noteNames, FsFindFirst, FsFindNext);
+  return ListWith<std::string, TFindData>(path, noteNames, nullptr, FsFindFirst, FsFindNext);
 }
 
-int ListFolderW(const std::u16string& path, std::vector<std::u16string>* noteNames) {
-  return ListWith<std::u16string, TFindDataW>(path, noteNames, FsFindFirstW, FsFindNextW);
+int ListFolderW(const std::u16string& path, std::vector<std::u16string>* noteNames,
+                std::vector<std::uint64_t>* noteSizes) {
+  return ListWith<std::u16string, TFindDataW>(path, noteNames, noteSizes, FsFindFirstW, FsFindNextW);
 }
 
 bool GetFile(const std::string& remote, const std::string& local) {

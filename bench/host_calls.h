@@ -11,13 +11,17 @@
 // Notes are named as users get them by default: with ".txt" after the title.
 inline constexpr std::u16string_view kNoteExtension = u".txt";
 
-// Points the plugin at `path` and forgets its model and listings.
-void UseNotes(const std::string& path);
+// Points the plugin at `path`, its listings showing the notes' IDs in the
+// size field or, with `sizesOfCopies`, the bytes of their copies
+// (size=bytes), and forgets its model and listings.
+void UseNotes(const std::string& path, bool sizesOfCopies = false);
 
 // Entries that FsFindFirst and FsFindNext hand out for `path`; the names of
-// the notes among them go to `noteNames` when given.
+// the notes among them go to `noteNames`, and their sizes to `noteSizes`,
+// when given.
 int ListFolder(const std::string& path, std::vector<std::string>* noteNames = nullptr);
-int ListFolderW(const std::u16string& path, std::vector<std::u16string>* noteNames = nullptr);
+int ListFolderW(const std::u16string& path, std::vector<std::u16string>* noteNames = nullptr,
+                std::vector<std::uint64_t>* noteSizes = nullptr);
 
 // One download, replacing what is there; true when the plugin reports success.
 bool GetFile(const std::string& remote, const std::string& local);

@@ -72,6 +72,11 @@ bool WriteLocalFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(local.flush());
 }
 
+void PrepareState(const TBenchFile& file, TOperation operation) {
+  UseNotes(file.path, operation == opListBigWBytes || operation == opSizesBigW);
+  if (operation == opSizesBigW) ListFolder("\\");
+}
+
 bool RunOperation(const TBenchFile& file, TOperation operation, const std::string& workDir) {
   const TGeneratedNotes& m = file.manifest;
   switch (operation) {
@@ -80,7 +85,9 @@ bool RunOperation(const TBenchFile& file, TOperation operation, const std::strin
     case opListRoot: return ListFolder("\\") == m.rootEntries;
     case opListLast: return ListFolder(file.lastFolder) == m.lastFolderEntries;
     case opListDeepest: return ListFolder(file.deepestFolder) == m.deepestFolderEntries;
-    case opListBigW: return ListFolderW(file.bigFolderW) == m.bigFolderEntries;
+    case opListBigW:
+    case opListBigWBytes:
+    case opSizesBigW: return ListFolderW(file.bigFolderW) == m.bigFolderEntries;
     case opFields: return ReadBigFolderFields(file);
     case opGetLast: return GetFile(file.lastNote, workDir + "/last-note.txt");
     case opWriteLast: return WriteLocalFile(workDir + "/last-note.txt", file.lastNoteBody);

@@ -15,6 +15,8 @@ enum TOperation {
   opListLast,
   opListDeepest,
   opListBigW,
+  opListBigWBytes,
+  opSizesBigW,
   opFields,
   opGetLast,
   opWriteLast,
@@ -48,6 +50,10 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
     {"list_last", "(b) list the last folder", TOperationKind::Plugin, false, false},
     {"list_deepest", "(b) list the deepest folder", TOperationKind::Plugin, false, false},
     {"list_big_w", "(b) list the big folder, FsFindFirstW", TOperationKind::Plugin, false, false},
+    {"list_big_w_bytes", "(b) list the big folder, FsFindFirstW, size=bytes (sizes counted before)",
+     TOperationKind::Plugin, false, false},
+    {"sizes_big_w", "(i) first listing of the big folder with size=bytes: its 1000 notes' sizes counted",
+     TOperationKind::Plugin, true, false},
     {"fields_1000", "(c) every field of each of the big folder's 1000 notes, FsContentGetValueW",
      TOperationKind::Plugin, false, false},
     {"get_last", "(d) FsGetFile of the last note", TOperationKind::Plugin, false, false},
@@ -59,6 +65,11 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
     {"export_python", "peer: one-pass Python exporter, same file and storage", TOperationKind::Peer, false, true},
     {"cp_tree", "peer: cp -r of the exported tree", TOperationKind::Peer, false, true},
 }};
+
+// Points the plugin at the file as `operation` starts from: with size=bytes
+// for the listings of the sizes of copies, and for (i) with the model read
+// (the root listed), so that (i) times the counting alone.
+void PrepareState(const TBenchFile& file, TOperation operation);
 
 // Runs a measured operation of the plugin or a reference once; false when
 // its result is not the expected one. Peers run as programs of their own

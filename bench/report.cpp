@@ -137,7 +137,8 @@ std::string GoalWithinBaseline(const TResults& results) {
   std::string text = "- (b), (d), (e) within 3× the baseline on the 10 MB and 100 MB files:\n";
   for (const TBenchFile& file : *results.files) {
     if (!IsGoalFile(file)) continue;
-    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opGetLast, opProperties}) {
+    for (TOperation operation :
+         {opListRoot, opListLast, opListDeepest, opListBigW, opListBigWBytes, opGetLast, opProperties}) {
       const TRow* row = FindRow(results, file, operation);
       text += "  - " + file.label + ", " + kOperations[operation].title + ": " + Fixed(row->realRatio, 2) +
               "× real, " + Fixed(row->cpuRatio, 2) + "× CPU — " + Judge(row->realRatio / 3, row->cpuRatio / 3) + "\n";
@@ -154,7 +155,7 @@ std::string GoalListingAfterFirst(const TResults& results) {
   std::string text = "- (b) a listing after the first (the model read) under 1 % of the baseline of the 100 MB file (" +
                      Fixed(realLimit, 3) + " ms real, " + Fixed(cpuLimit, 3) + " ms CPU), whatever the file's size:\n";
   for (const TBenchFile& file : *results.files) {
-    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW}) {
+    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opListBigWBytes}) {
       const TTiming& timing = TimingOf(results, file, operation);
       text += "  - " + file.label + ", " + kOperations[operation].title + ": " +
               AgainstLimits(timing, realLimit, cpuLimit, 3) + "\n";
@@ -189,6 +190,19 @@ std::string GoalCopy(const TResults& results) {
     } else {
       text += AgainstLimits(TimingOf(results, file, opCopy), realLimit, cpuLimit) + "\n";
     }
+  }
+  return text;
+}
+
+std::string GoalSizes(const TResults& results) {
+  std::string text =
+      "- (i) counting the sizes of the big folder's 1000 notes for size=bytes, in its first listing, takes less than "
+      "copying them (f), which reads each note twice and writes it:\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!IsGoalFile(file) || !file.copySkipped.empty()) continue;
+    const TTiming& copy = TimingOf(results, file, opCopy);
+    text += "  - " + file.label + ": " + AgainstLimits(TimingOf(results, file, opSizesBigW), copy.realMs, copy.cpuMs) +
+            "\n";
   }
   return text;
 }
@@ -357,7 +371,7 @@ std::string GoalNotSlower(const TResults& results) {
 
 std::string Goals(const TResults& results) {
   return GoalFirstListing(results) + GoalWithinBaseline(results) + GoalListingAfterFirst(results) +
-         GoalFields(results) + GoalCopy(results) + GoalCopies(results) + GoalExport(results) + GoalMemory(results) +
+         GoalFields(results) + GoalSizes(results) + GoalCopy(results) + GoalCopies(results) + GoalExport(results) + GoalMemory(results) +
          GoalBigNote(results) + GoalNotSlower(results);
 }
 
@@ -370,6 +384,10 @@ const char* const kMethod =
     "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
     "The plugin's state is reset once before each benchmark, so (b) measures listings from the model kept by "
     "the first; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
+    "The (b) listing with size=bytes shows the sizes of the notes' copies, counted by its first run; (i) resets "
+    "the state with size=bytes and lists the root before every iteration (not timed), so that it times the "
+    "counting of the big folder's sizes in its first listing: each note read at its place and planned as its "
+    "copy. "
     "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (c) asks "
     "FsContentGetValueW for every field of each note of the big folder with a buffer of 2048 bytes, as the file "
     "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "

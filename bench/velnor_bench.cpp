@@ -124,11 +124,11 @@ std::string BenchmarkName(const TBenchFile& file, TOperation operation) {
 }
 
 void RunIterations(benchmark::State& state, const TBenchFile& file, TOperation operation, const std::string& workDir) {
-  UseNotes(file.path);
+  PrepareState(file, operation);
   for (auto _ : state) {
     if (kOperations[operation].freshState) {
       state.PauseTiming();
-      UseNotes(file.path);
+      PrepareState(file, operation);
       state.ResumeTiming();
     }
     if (!RunOperation(file, operation, workDir)) {
@@ -165,7 +165,7 @@ std::vector<TRow> MeasurePeaks(const std::vector<TBenchFile>& files, const std::
       TRow row{&file, operation};
       bool measured = kOperations[operation].kind != TOperationKind::Peer;
       if (measured && (operation != opCopy || file.copySkipped.empty())) {
-        row.peak = MeasurePeak([&] { return UseNotes(file.path), true; },
+        row.peak = MeasurePeak([&] { return PrepareState(file, operation), true; },
                                [&] { return RunOperation(file, operation, workDir); });
       }
       rows.push_back(std::move(row));

@@ -485,6 +485,27 @@ void RunTree(const std::vector<std::string>& requests) {
   }
 }
 
+// With size=bytes, every listed note shows the bytes that its copy writes,
+// both halves of the size field counted.
+template <typename TText>
+void CheckCopySizes() {
+  std::vector<TText> folders{Text<TText>("\\")};
+  std::size_t downloads = 0;
+  for (std::size_t next = 0; next < folders.size() && next < kMaxFolders; ++next) {
+    const TText folder = folders[next];
+    for (const TRecordOf<TText>& entry : ListFolder(folder).value_or(TEntries<TText>{})) {
+      TText path = ChildPath(folder, entry.cFileName);
+      if ((entry.dwFileAttributes & kDirectoryAttribute) != 0) {
+        folders.push_back(path);
+        continue;
+      }
+      if (downloads++ == kMaxDownloads) return;
+      std::uint64_t listed = static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32 | entry.nFileSizeLow;
+      if (Download(path).second.size() != listed) Fail("a listed size is not the size of the copy", Shown(path));
+    }
+  }
+}
+
 // --- The notes file read in blocks of any size ---
 
 bool SameModels(const TNotesModel& a, const TNotesModel& b) { return a.entries == b.entries && a.texts == b.texts; }
@@ -520,6 +541,9 @@ void RunInput(const TInput& input) {
   RunTree<std::string>(input.requests);
   RunTree<std::u16string>(input.requests);
   MinorEntryPoints(input.requests.empty() ? std::string("\\nowhere") : input.requests.front());
+  ResetPluginState({.notesPath = workspace.notesPath, .noteExtension = u".txt", .size = TSizeField::Bytes});
+  CheckCopySizes<std::string>();
+  CheckCopySizes<std::u16string>();
 
   if (ReadWholeFile(workspace.notesPath) != input.notes) Fail("the notes file changed", workspace.notesPath);
 }

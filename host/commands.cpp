@@ -63,8 +63,8 @@ std::wstring DateText(const FILETIME& time) {
 }
 
 std::wstring EntryLine(const TEntry& entry, const std::wstring& shownName) {
-  wchar_t size[16];
-  std::swprintf(size, 16, L"%10lu", static_cast<unsigned long>(entry.size));
+  wchar_t size[24];
+  std::swprintf(size, 24, L"%10llu", static_cast<unsigned long long>(entry.size));
   return std::wstring(entry.folder ? L"D " : L"F ") + size + L" " + DateText(entry.lastWrite) + L" " + shownName;
 }
 

@@ -11,13 +11,18 @@
 
 namespace {
 
+template <typename TRecord>
+std::uint64_t SizeOf(const TRecord& record) {
+  return static_cast<std::uint64_t>(record.nFileSizeHigh) << 32 | record.nFileSizeLow;
+}
+
 TEntry EntryFrom(const TFindData& record) {
-  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, record.ftLastWriteTime,
+  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, SizeOf(record), record.ftLastWriteTime,
           WideFromAnsi(record.cFileName)};
 }
 
 TEntry EntryFrom(const TFindDataW& record) {
-  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, record.ftLastWriteTime,
+  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, SizeOf(record), record.ftLastWriteTime,
           WideFromPlugin(record.cFileName)};
 }
 

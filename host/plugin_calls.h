@@ -12,7 +12,7 @@
 
 struct TEntry {
   bool folder = false;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;  // both halves of the record's size field
   FILETIME lastWrite{};
   std::wstring name;
 };

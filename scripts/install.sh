@@ -72,6 +72,9 @@ install_files() {
   install -m 644 dist-files/linux/README.txt "$prefix/README.txt"
   if [ -e "$prefix/VELNOR_WFX.ini" ]; then
     echo "install: kept the settings file $prefix/VELNOR_WFX.ini"
+    grep -qiE '^[[:space:]]*size[[:space:]]*=[[:space:]]*"?bytes"?[[:space:]]*$' "$prefix/VELNOR_WFX.ini" ||
+      echo "install: for note sizes that Double Commander adds up right (the bytes of each copy), add the line" \
+        "size=bytes under [main] in it"
   else
     install -m 644 dist-files/linux/VELNOR_WFX.ini "$prefix/VELNOR_WFX.ini"
   fi

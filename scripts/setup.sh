@@ -29,7 +29,7 @@ case "${1:-}" in
     )
     ;;
   bench) packages=("${native[@]}" libbenchmark-dev gnuplot-nox python3) ;;
-  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk locales python3) ;;
+  dc) packages=("${native[@]}" doublecmd-gtk xvfb xauth xdotool xclip imagemagick fonts-noto-cjk locales python3 tesseract-ocr) ;;
   install) packages=("${native[@]}" python3) ;;
   fuzz) packages=(cmake make clang-14 libclang-rt-14-dev) ;;
   *)

@@ -51,6 +51,10 @@ void HostEndsCopy(int operation, bool unicode) {
   EXPECT_FALSE(FilesLeftOpen()) << "after a download operation";
 }
 
+void PrintTo(const TListedEntry& entry, std::ostream* out) {
+  *out << (entry.folder ? "D " : "F " + std::to_string(entry.size) + " ") << entry.name;
+}
+
 std::basic_string<TWideChar> HostWide(std::string_view utf8) {
   std::u16string wide = DecodeUtf8(utf8);
   return std::basic_string<TWideChar>(wide.begin(), wide.end());
@@ -64,12 +68,17 @@ std::string Utf8Of(const TWideChar* hostWide) {
 
 namespace {
 
+template <typename TRecord>
+std::uint64_t SizeOf(const TRecord& record) {
+  return static_cast<std::uint64_t>(record.nFileSizeHigh) << 32 | record.nFileSizeLow;
+}
+
 TListedEntry ToEntry(const TFindData& record) {
-  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, record.cFileName};
+  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, SizeOf(record), record.cFileName};
 }
 
 TListedEntry ToEntry(const TFindDataW& record) {
-  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, record.nFileSizeLow, Utf8Of(record.cFileName)};
+  return {(record.dwFileAttributes & kDirectoryAttribute) != 0, SizeOf(record), Utf8Of(record.cFileName)};
 }
 
 HANDLE FindFirstIn(std::string& path, TFindData& record) { return FsFindFirst(path.data(), &record); }
@@ -103,8 +112,10 @@ std::optional<TEntries> ListFolderW(std::string_view utf8Path) {
   return ListWith<TFindDataW>(HostWide(utf8Path), std::string(utf8Path));
 }
 
+// Only the root ends in a separator: a folder's ANSI name may end in a byte
+// 0x5C that is the second half of a double-byte character.
 std::string JoinPath(const std::string& folder, const std::string& name) {
-  return folder + (folder.ends_with("\\") ? "" : "\\") + name;
+  return folder + (folder == "\\" ? "" : "\\") + name;
 }
 
 TTreePaths ListTree(bool unicode, std::string root) {
@@ -121,6 +132,7 @@ TTreePaths ListTree(bool unicode, std::string root) {
         folders.push_back(path);
       } else {
         tree.notes.push_back(path);
+        tree.noteSizes.push_back(entry.size);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,13 @@ std::string Utf8Of(const TWideChar* hostWide);
 
 struct TListedEntry {
   bool folder;
-  std::uint32_t size;
+  std::uint64_t size;  // both halves of the size field
   std::string name;  // ANSI as listed, or UTF-8 of the Unicode listing
   bool operator==(const TListedEntry&) const = default;
 };
+
+// How a failed check shows an entry: "D name", or "F size name".
+void PrintTo(const TListedEntry& entry, std::ostream* out);
 
 inline TListedEntry Dir(std::string name) { return {true, 0, std::move(name)}; }
 inline TListedEntry File(std::uint32_t id, std::string name) { return {false, id, std::move(name)}; }
@@ -53,14 +57,17 @@ using TEntries = std::vector<TListedEntry>;
 std::optional<TEntries> ListFolder(std::string path);
 std::optional<TEntries> ListFolderW(std::string_view utf8Path);
 
-// The path of every folder and note below `root`, listing folder by folder.
+// The path of every folder and note below `root`, listing folder by folder,
+// and the size each note is listed with.
 struct TTreePaths {
   std::vector<std::string> folders;
   std::vector<std::string> notes;
+  std::vector<std::uint64_t> noteSizes;  // beside `notes`
 };
 TTreePaths ListTree(bool unicode, std::string root = "\\");
 
-// Joins a name to a folder path as the host does.
+// Joins a name to a folder path (the root, or one without a separator at its
+// end) as the host does.
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 // FsGetFile, or FsGetFileW with UTF-8 names; checks that nothing is left open

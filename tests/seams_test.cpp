@@ -1,22 +1,20 @@
 // The notes file is read in blocks; what is read must not depend on where
 // the blocks end. Every file of the tests, read at block sizes that put a
-// seam at every byte somewhere, gives the tree and the note texts that one
-// block holding the whole file gives; and a file with an entry's line ending
+// seam at every byte somewhere, gives the tree, the note texts and the sizes
+// of their copies that one block holding the whole file gives; and a file with an entry's line ending
 // right at the end of a default block loses nothing.
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "PLUGIN_Main/notes_model.h"
+#include "VELNOR_WFX/plugin_state.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The block size of every reader for one test; the default again after it.
 struct TBlockSizeScope {
@@ -27,16 +25,6 @@ struct TBlockSizeScope {
 };
 
 const std::vector<std::size_t> kBlockSizes{1, 2, 3, 4, 5, 6, 7, 64, 4096, kTextFileBlockSize};
-
-// The fixtures of the tests, the bundled example and the sample of real notes.
-std::vector<std::string> NotesFilesOfTheTests() {
-  std::vector<std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(DataFile("")))
-    if (entry.is_regular_file()) files.push_back(entry.path().string());
-  for (std::string_view other : {"../../examples/example.adr", "../e2e/fixtures/edge.adr", "../dc/fixture-tree.adr"})
-    files.push_back(DataFile(other));
-  return files;
-}
 
 struct TBuiltModel {
   bool read = false;
@@ -57,18 +45,23 @@ TBuiltModel ModelOf(const std::string& path, std::size_t blockSize) {
 }
 
 // What a host sees: every folder and note by its path, and each note's text
-// as a download through the Unicode entry points writes it.
+// as a download through the Unicode entry points writes it and its size as
+// a listing shows it with size=bytes.
 struct TSeen {
   std::vector<std::string> folders;
   std::map<std::string, std::string> notes;
+  std::map<std::string, std::uint64_t> sizes;
   bool operator==(const TSeen&) const = default;
 };
 
 TSeen SeenThroughTheHost(const std::string& path) {
-  PointPluginAt(path, u".txt");
+  ResetPluginState({.notesPath = path, .noteExtension = u".txt", .size = TSizeField::Bytes});
   TTreePaths tree = ListTree(true);
-  TSeen seen{tree.folders, {}};
-  for (const std::string& note : tree.notes) seen.notes[note] = Download(note, true).value_or("(failed)");
+  TSeen seen{tree.folders, {}, {}};
+  for (std::size_t i = 0; i < tree.notes.size(); ++i) {
+    seen.notes[tree.notes[i]] = Download(tree.notes[i], true).value_or("(failed)");
+    seen.sizes[tree.notes[i]] = tree.noteSizes[i];
+  }
   PointPluginAtNothing();
   return seen;
 }
@@ -79,6 +72,7 @@ TEST(Seams, EveryBlockSizeReadsTheSameTreeAndTexts) {
     ASSERT_TRUE(whole.read) << path;
     ASSERT_GT(whole.entries.size(), 1u) << path;
     TSeen seenWhole = SeenThroughTheHost(path);
+    for (const auto& [note, text] : seenWhole.notes) EXPECT_EQ(seenWhole.sizes[note], text.size()) << path << note;
     for (std::size_t blockSize : kBlockSizes) {
       EXPECT_EQ(ModelOf(path, blockSize), whole) << path << " in blocks of " << blockSize;
       TBlockSizeScope scope(blockSize);
@@ -115,13 +109,13 @@ std::string SeamFile(const TSeamCase& seam) {
 
 std::vector<TSeamCase> SeamCases() {
   return {
-      {"note line", "", "#NOTE\n", "\tID=2\n\tNAME=Seam note\n\n", {{}, {"\\Seam note.txt"}}},
+      {"note line", "", "#NOTE\n", "\tID=2\n\tNAME=Seam note\n\n", {{}, {"\\Seam note.txt"}, {}}},
       {"folder line", "", "#FOLDER\n", "\tID=2\n\tNAME=Seam folder\n\n" + NoteEntry("Inside", 3) + kFolderEnd + NoteEntry("After", 4),
-       {{"\\Seam folder"}, {"\\After.txt", "\\Seam folder\\Inside.txt"}}},
+       {{"\\Seam folder"}, {"\\After.txt", "\\Seam folder\\Inside.txt"}, {}}},
       {"folder end", FolderEntry("Folder", 1), "-\n", "\n" + NoteEntry("After", 3),
-       {{"\\Folder"}, {"\\After.txt"}}},
+       {{"\\Folder"}, {"\\After.txt"}, {}}},
       {"field line", "", "#NOTE\n\tID=2\n\tNAME=Field seam\x02\x02text\n", "\tURL=https://example.org/\n\n" + NoteEntry("Next", 3),
-       {{}, {"\\Next.txt", "\\Field seam.txt"}}},
+       {{}, {"\\Next.txt", "\\Field seam.txt"}, {}}},
   };
 }
 

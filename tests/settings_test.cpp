@@ -412,6 +412,30 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   PointPluginAtNothing();
 }
 
+// size=bytes, in any case, shows the sizes of copies; missing, empty, id or
+// any other value, the notes' IDs. Through the settings file, a listing
+// shows one or the other.
+TEST(Settings, SizeKey) {
+  const std::pair<std::string, TSizeField> cases[] = {
+      {"[main]\nsize=bytes\n", TSizeField::Bytes},   {"[main]\n Size = BYTES \n", TSizeField::Bytes},
+      {"[main]\nsize=\"bytes\"\n", TSizeField::Bytes}, {"[main]\nsize=id\n", TSizeField::Id},
+      {"[main]\nsize=\n", TSizeField::Id},            {"[main]\nsize=byte\n", TSizeField::Id},
+      {"[main]\nnotes=x\n", TSizeField::Id},          {"[other]\nsize=bytes\n", TSizeField::Id},
+  };
+  TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
+  for (const auto& [text, size] : cases) EXPECT_EQ(ParseSettings(text, "C:\\p\\", environment).size, size) << text;
+
+  TPluginFolder plugin;
+  plugin.Write("notes.adr", kExampleNotes);
+  plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\nsize=bytes\n");
+  ResetPluginState(LoadSettings(plugin.library));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(15, "Call the bank.txt")}));
+  plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\n");
+  ResetPluginState(LoadSettings(plugin.library));
+  EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
+  PointPluginAtNothing();
+}
+
 // A settings file larger than 1 MB is no settings file: it is ignored as if
 // it were missing, whatever it holds.
 TEST(Settings, LargeSettingsFileIsIgnored) {

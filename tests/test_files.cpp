@@ -44,6 +44,15 @@ int RecordingHostMessageBox(char* text, char* caption, long flags) {
 
 std::string DataFile(std::string_view name) { return std::string(VELNOR_TEST_DATA "/") + std::string(name); }
 
+std::vector<std::string> NotesFilesOfTheTests() {
+  std::vector<std::string> files;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(DataFile("")))
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  for (std::string_view other : {"../../examples/example.adr", "../e2e/fixtures/edge.adr", "../dc/fixture-tree.adr"})
+    files.push_back(DataFile(other));
+  return files;
+}
+
 TCodePageScope::TCodePageScope(unsigned codePage)
     : previous(platform::AnsiCodePage()), active(platform::UseAnsiCodePage(codePage)) {}
 

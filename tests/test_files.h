@@ -49,6 +49,11 @@ int RecordingHostMessageBox(char* text, char* caption, long flags);
 // Path of a fixture under tests/data.
 std::string DataFile(std::string_view name);
 
+// The notes files of the tests: the samples of real notes in tests/data, the
+// bundled example, and the fixtures of the end-to-end tests and of the test
+// in Double Commander.
+std::vector<std::string> NotesFilesOfTheTests();
+
 // The small notes file used throughout the tests: the folder Work holding the
 // two-line note "Shopping / milk", and the root note "Call the bank".
 inline constexpr std::string_view kExampleNotes =

@@ -15,7 +15,9 @@
 # and all, with tests/dc/expected/meeting-note.md. In "Velnor tree" it marks the whole
 # root, copies it with F5 into a local folder and compares every copied file
 # (path, size, bytes, modification time) with tests/dc/expected-tree.txt;
-# views a note with F3 and reads its text back from the viewer; and opens a
+# with size=bytes, checks the size column of the root's notes and the status
+# bar's total (read by tesseract) against the copies' sizes; views a note
+# with F3 and reads its text back from the viewer; and opens a
 # note with Enter, which Double Commander downloads to a temporary copy and
 # opens in its editor. Last, it picks the installed column set in "Velnor"
 # and reads the note's fields from the panel, and in "Velnor tree" measures
@@ -117,12 +119,16 @@ wait_until_gone() {
 
 mkdir -p "$work/tree-plugin" "$work/md-plugin" "$work/config" "$work/home" "$work/local" "$work/out" "$work/tree" "$work/tmp" "$work/locales"
 cp "$library" "$work/tree-plugin/VELNOR_WFX.wfx"
-printf '[main]\nnotes=%s\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
+printf '[main]\nnotes=%s\nsize=bytes\n' "$tree_notes" >"$work/tree-plugin/VELNOR_WFX.ini"
 cp "$library" "$work/md-plugin/VELNOR_WFX.wfx"
 printf '[main]\nnotes=%s\nheader=yaml\n' "$notes" >"$work/md-plugin/VELNOR_WFX.ini"
 cat >"$work/config/doublecmd.xml" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
 <doublecmd>
+  <Behaviours>
+    <FileSizeFormat>1</FileSizeFormat>
+    <FooterSizeFormat>1</FooterSizeFormat>
+  </Behaviours>
   <Plugins>
     <WfxPlugins>
       <WfxPlugin Enabled="True">
@@ -142,7 +148,9 @@ EOF
 step "make install into the fresh configuration"
 HOME=$work/home PREFIX=$work/plugin BINDIR=$work/bin DC_CONFIG_DIR=$work/config scripts/install.sh \
   >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the installation failed"; }
-printf '[main]\nnotes=%s\n' "$notes" >"$work/plugin/VELNOR_WFX.ini"
+# The installed settings file, its notes file named; it keeps size=bytes.
+grep -qx 'size=bytes' "$work/plugin/VELNOR_WFX.ini" || fail "the installed settings file lacks size=bytes"
+sed -i "s|^notes=.*|notes=$notes|" "$work/plugin/VELNOR_WFX.ini"
 # For "Velnor tree": the installed column set, the plugin's suggested view
 # and wider sets to measure their cells against (tests/dc/add_column_sets.py).
 build/native/velnor_host "$work/plugin/VELNOR_WFX.wfx" view >"$work/view.txt"
@@ -415,6 +423,48 @@ else
     fail "the copied tree ($got_files of $want_files notes) differs from $tree_manifest"
   echo "copied tree: $got_files notes as in $tree_manifest"
 fi
+
+# With size=bytes the size column holds the bytes of each note's copy, and
+# Double Commander adds them up in its status bar. Marked, the entries of
+# the tree's root give their shown columns (Mark > Copy all shown columns);
+# the sizes of its notes, in bytes (FileSizeFormat), must be those of the
+# copied files, and so must their sum.
+step "the sizes of the tree's root in the panel"
+back_to_panel
+xdotool key ctrl+a
+grep -v '^#' "$tree_manifest" | awk '{ path = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", path) }
+  path !~ /\// { print path "\t" $2 }' | LC_ALL=C sort >"$work/root-sizes-expected"
+for try in $(seq 5); do
+  printf '' | xclip -selection clipboard -i
+  xdotool key --clearmodifiers alt+m
+  sleep 0.3
+  xdotool key Up Up Return  # "Copy all shown columns", second from the end
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk -F '\t' '$3 ~ /^[0-9][0-9,. ]*$/ {
+      size = $3; gsub(/[^0-9]/, "", size); print $1 ($2 == "" ? "" : "." $2) "\t" size }' |
+    LC_ALL=C sort >"$work/root-sizes-shown"
+  cmp -s "$work/root-sizes-shown" "$work/root-sizes-expected" && break
+done
+shot 08b-tree-sizes
+diff -u "$work/root-sizes-expected" "$work/root-sizes-shown" ||
+  fail "the size column of the tree's root differs from the sizes of the copies"
+echo "sizes at the root: $(awk -F '\t' '{ total += $2 } END { print NR " notes, " total " bytes" }' "$work/root-sizes-shown")"
+# The status bar of the left panel ("Selected: 541 of 541, files: 5 of 5,
+# ..."), read from a screenshot by tesseract: its total is the folder's.
+want_total=$(awk -F '\t' '{ total += $2 } END { print total }' "$work/root-sizes-expected")
+status_total=
+for try in $(seq 5); do
+  import -window "$window" "$work/window.png"
+  convert "$work/window.png" -crop 545x20+0+545 +repage -resize 300% -colorspace Gray "$work/status-bar.png"
+  status=$(tesseract "$work/status-bar.png" - --psm 7 2>/dev/null || true)
+  status_total=$(printf '%s' "$status" | sed -n 's/.*Selected: *[0-9][0-9,. ]* of \([0-9][0-9,. ]*\), files.*/\1/p' | tr -dc 0-9)
+  [ "$status_total" = "$want_total" ] && break
+  sleep 0.5
+done
+[ "$status_total" = "$want_total" ] || fail "the status bar reads \"$status\", not a total of $want_total bytes"
+echo "status bar: $status"
+xdotool key ctrl+KP_Subtract  # nothing marked again
+back_to_panel
 
 # The viewer needs the note on the disk: Double Commander downloads it to a
 # temporary folder and names the viewer's window after the copy. The text

@@ -108,6 +108,15 @@ check "$(verdict cmp <(without_ours "$config") <(without_ours "$fixture"))" "eve
 check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
   "the previous file kept as the one backup"
 check "$(verdict test "$(readlink "$home/.local/bin/velnor_host")" = "$prefix/velnor_host")" "velnor_host linked into ~/.local/bin"
+mkdir -p "$home/.opera"
+cp "$root/examples/example.adr" "$home/.opera/notes.adr"
+check "$(verdict grep -qx 'F         23 2011-04-04 11:47:11 Shopping.txt' \
+  <(HOME=$home TZ=UTC "$home/.local/bin/velnor_host" "$prefix/VELNOR_WFX.wfx" ls /Work))" \
+  "the installed settings file shows a note's size as the bytes of its copy (size=bytes), of the notes in ~/.opera"
+check "$(verdict test "$(stat -c %s "$root/tests/dc/expected/meeting-note.txt")" = \
+  "$(HOME=$home "$home/.local/bin/velnor_host" "$prefix/VELNOR_WFX.wfx" ls /メモ | awk '{ print $2 }')")" \
+  "and the size of the Japanese note is that of its copy"
+check "$(! grep -q 'size=bytes' "$work/install-1.log" && echo ok)" "a new settings file needs no advice"
 printf '[main]\nnotes=%s\n' "$root/examples/example.adr" >"$prefix/VELNOR_WFX.ini"
 check "$(verdict grep -qx 'F          2 2011-04-04 11:47:11 Shopping.txt' \
   <(TZ=UTC "$home/.local/bin/velnor_host" "$prefix/VELNOR_WFX.wfx" ls /Work))" \
@@ -120,6 +129,8 @@ check "$(verdict cmp "$config" "$work/after-first")" "the second install leaves 
 check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
   "and makes no second backup"
 check "$(verdict grep -q "notes=$root/examples/example.adr" "$prefix/VELNOR_WFX.ini")" "and keeps the user's settings file"
+check "$(verdict grep -q 'add the line size=bytes under \[main\]' "$work/install-2.log")" \
+  "and, as it has no size=bytes, says how to add it"
 
 # --- A Double Commander with this configuration is open ---
 cp /bin/sleep "$work/doublecmd"

@@ -1,0 +1,54 @@
+// What a copy of a note writes, planned in one place for downloads and sizes.
+#include "PLUGIN_Main/copy_form.h"
+
+#include "PLUGIN_Main/shown_entries.h"
+#include "tag_types/front_matter.h"
+#include "tag_types/names.h"
+#include "tag_types/utf.h"
+
+namespace {
+
+// A note without a filled line is titled as it is shown ("Note 13"), without
+// the extension its file ends in.
+std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
+  std::u16string_view name = ShownName<char16_t>(model, note);
+  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
+    name.remove_suffix(model.noteExtension.size());
+  return EncodeUtf8(name);
+}
+
+}  // namespace
+
+TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place, TNoteHeader header) {
+  if (header == TNoteHeader::None) return {};
+  std::string_view title = TitleOf(place.fields.name);
+  std::string shown = title.empty() ? ShownTitle(model, note) : std::string(title);
+  return [&place, shown](const TTextSink& write) {
+    TStoredText address = place.fields.url.empty() ? TStoredText() : NoteAddressAt(place);
+    return WriteFrontMatter(shown, place.fields.created, address, write);
+  };
+}
+
+std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& stored) {
+  TTextForms forms = header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
+  std::optional<TTextPlan> plan = PlanNoteText(stored, forms);
+  if (!plan || !header) return plan;
+  bool read = header([&](std::string_view piece) {
+    plan->bytes += piece.size();
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return plan;
+}
+
+template <typename TChar>
+std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
+                                      TNoteHeader header) {
+  std::optional<TTextPlan> plan = PlanCopy(CopyHeader(model, note, place, header), NoteTextAt(place));
+  if (!plan) return std::nullopt;
+  return plan->bytes;
+}
+
+template std::optional<std::uint64_t> CopySize<char>(TNotesModel&, std::uint32_t, const TNoteAtPlace&, TNoteHeader);
+template std::optional<std::uint64_t> CopySize<char16_t>(TNotesModel&, std::uint32_t, const TNoteAtPlace&,
+                                                         TNoteHeader);
