@@ -14,14 +14,17 @@ order the menu of the column headers then offers them:
   add_column_sets.py CONFIG FILESYSTEM VIEW
 """
 
-import importlib.util
 import os
 import sys
+import types
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("dc_config", os.path.join(here, "..", "..", "scripts", "dc-config.py"))
-dc_config = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(dc_config)
+# dc-config.py is a script, not a module on the path: its code is run into a
+# module of its own.
+dc_config_path = os.path.join(here, "..", "..", "scripts", "dc-config.py")
+dc_config = types.ModuleType("dc_config")
+with open(dc_config_path, encoding="utf-8") as dc_config_source:
+    exec(compile(dc_config_source.read(), dc_config_path, "exec"), dc_config.__dict__)
 
 NAME = ("Name", "[DC().GETFILENAMENOEXT{}]")
 EXT = ("Ext", "[DC().GETFILEEXT{}]")
