@@ -79,9 +79,8 @@ fuzz_replay() {
 # code page follows the locale: 1252, 1251, 932. In code page 1252 every
 # test runs; in the others, those whose outcome can depend on the code page:
 # all but those that tests/code-page-free.txt names. Each code page's tests
-# are shared out among $wine_shards programs (GoogleTest's sharding), which
-# run at once; a start that Wine failed is tried again, and said so
-# (wine_run).
+# are shared out among $wine_shards programs, which run at once; a start
+# that Wine failed is tried again, and said so (wine_run).
 unit_wine=build/win64/tests/velnor_tests.exe
 code_page_free=$(grep -vE '^[[:space:]]*(#|$)' tests/code-page-free.txt | tr -d '[:blank:]' | paste -sd: -)
 
@@ -108,14 +107,45 @@ check_code_page_free() {
   return $stale
 }
 
-# wine_unit_tests LOCALE FILTER: the tests of FILTER in that locale.
+# Seconds each unit test took under Wine in the last run (the most of its
+# code pages), kept across runs to share the tests out by.
+wine_seconds=$root/build/wine-unit-test-seconds.txt
+
+# shard_filters LIST: the tests of the file LIST as up to $wine_shards
+# filters, one a line: the longest tests first, each to the filter with the
+# fewest seconds so far (a test not timed yet counts as 1 s).
+shard_filters() {
+  awk -v seconds_file="$wine_seconds" '
+    BEGIN { while ((getline line < seconds_file) > 0) { split(line, field, " "); seconds[field[1]] = field[2] } }
+    { print (($1 in seconds) ? seconds[$1] : 1), $1 }' "$1" | sort -k1,1gr -k2,2 |
+    awk -v shards="$wine_shards" '
+      { best = 0; for (i = 1; i < shards; i++) if (load[i] < load[best]) best = i
+        load[best] += $1; filter[best] = filter[best] (filter[best] == "" ? "" : ":") $2 }
+      END { for (i = 0; i < shards; i++) if (filter[i] != "") print filter[i] }'
+}
+
+# Keeps the seconds of every test the runs' reports hold.
+record_wine_seconds() {
+  cat "$stages"/wine-*.xml 2>/dev/null | awk '/<testcase / {
+      name = $0; sub(/.* name="/, "", name); sub(/".*/, "", name)
+      suite = $0; sub(/.* classname="/, "", suite); sub(/".*/, "", suite)
+      time = $0; sub(/.* time="/, "", time); sub(/".*/, "", time)
+      test = suite "." name
+      if (!(test in most) || time + 0 > most[test]) most[test] = time + 0 }
+    END { for (test in most) print test, most[test] }' | sort >"$wine_seconds.part"
+  if [ -s "$wine_seconds.part" ]; then mv "$wine_seconds.part" "$wine_seconds"; else rm -f "$wine_seconds.part"; fi
+}
+
+# wine_unit_tests LOCALE FILTER: the tests of FILTER in that locale, shared
+# out among programs that run at once.
 wine_unit_tests() {
-  local locale=$1 filter=$2 shard code=0 pids=()
+  local locale=$1 filter=$2 shard code=0 pids=() filters=()
   wine_test_list "$locale" "$filter" >"$stages/tests-$locale.txt" || { echo "cannot list the unit tests under Wine"; return 1; }
-  echo "runs $(wc -l <"$stages/tests-$locale.txt") of the $(wc -l <"$stages/tests-all.txt") tests (build/test-stages/tests-$locale.txt), in $wine_shards programs"
-  for ((shard = 0; shard < wine_shards; shard++)); do
-    LC_ALL=$locale GTEST_TOTAL_SHARDS=$wine_shards GTEST_SHARD_INDEX=$shard \
-      wine_run "$stages/wine-$locale-$shard.txt" "$unit_wine" --gtest_brief=1 "--gtest_filter=$filter" &
+  mapfile -t filters < <(shard_filters "$stages/tests-$locale.txt")
+  echo "runs $(wc -l <"$stages/tests-$locale.txt") of the $(wc -l <"$stages/tests-all.txt") tests (build/test-stages/tests-$locale.txt), in ${#filters[@]} programs"
+  for shard in "${!filters[@]}"; do
+    LC_ALL=$locale wine_run "$stages/wine-$locale-$shard.txt" "$unit_wine" --gtest_brief=1 \
+      "--gtest_filter=${filters[$shard]}" "--gtest_output=xml:Z:$stages/wine-$locale-$shard.xml" &
     pids+=($!)
   done
   for shard in "${!pids[@]}"; do
@@ -152,6 +182,7 @@ wine_lane() {
   stage 6 wine_unit_tests ru_RU.UTF-8 "*-$code_page_free" &
   stage 7 wine_unit_tests ja_JP.UTF-8 "*-$code_page_free" &
   wait
+  record_wine_seconds
   wineserver -k 2>/dev/null
 }
 
