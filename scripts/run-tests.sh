@@ -83,6 +83,9 @@ fuzz_replay() {
 # that Wine failed is tried again, and said so (wine_run).
 unit_wine=build/win64/tests/velnor_tests.exe
 code_page_free=$(grep -vE '^[[:space:]]*(#|$)' tests/code-page-free.txt | tr -d '[:blank:]' | paste -sd: -)
+# A test of the list that chooses a code page fails (tests/test_files.cpp),
+# natively and under Wine.
+export VELNOR_CODE_PAGE_FREE=$code_page_free
 
 # The tests a filter selects, one Suite.Name a line.
 wine_test_list() {
