@@ -192,9 +192,9 @@ wine_lane() {
 stage_ok() { [ "$(cat "$stages/$1.code" 2>/dev/null)" = 0 ]; }
 
 # Boxes are real only under a display: the end-to-end tests run under a
-# virtual one of their own, with a Wine prefix and server of their own.
+# virtual one of their own, with Wine prefixes and servers of their own.
 e2e_tests() {
-  WINEPREFIX=$root/build/wine-prefix-e2e xvfb-run -a tests/e2e/run-e2e.sh
+  xvfb-run -a tests/e2e/run-e2e.sh
 }
 
 # The exported names come from the one list of them; the Windows libraries
@@ -225,17 +225,24 @@ source scripts/wine-env.sh
 started=$SECONDS
 echo "running the test stages, up to $jobs native unit tests and $wine_shards Wine programs per code page at once (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 
-stage 0 native_unit_tests &
-{ stage 1 thread_tests; stage 2 fuzz_replay; } &
-wine_lane &
-stage 8 e2e_tests &
-static_lane &
+# Each lane in a process group of its own (job control), so that an
+# interrupted run ends every lane with all it started.
+set -m
+lanes=()
+lane() { "$@" </dev/null & lanes+=($!); }
+trap 'for lane in "${lanes[@]}"; do kill -- -"$lane" 2>/dev/null; done; echo "interrupted"; exit 130' INT TERM
+lane stage 0 native_unit_tests
+lane eval 'stage 1 thread_tests; stage 2 fuzz_replay'
+lane wine_lane
+lane stage 8 e2e_tests
+lane static_lane
 # make install rebuilds velnor_host in build/native, which the end-to-end
 # tests, the layer check and the front matter check use: it waits for them.
-{
+install_lane() {
   while [ ! -e "$stages/8.seconds" ] || [ ! -e "$stages/12.seconds" ]; do sleep 1; done
   stage 13 tests/install/run-install-test.sh
-} &
+}
+lane install_lane
 
 # Each stage's output, whole and in order, as soon as it and those before it
 # are done.
