@@ -17,6 +17,7 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 #ifdef _WIN32
 #include <windows.h>

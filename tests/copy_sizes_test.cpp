@@ -13,6 +13,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "generator/notes_generator.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -235,7 +236,7 @@ TEST(CopySizes, FaultsWhileCountingAreNotKept) {
                             NoteEntry("short", 3) + kFolderEnd));
   int listedAsZero = 0;
   for (std::size_t blockSize : {std::size_t{0}, std::size_t{16 * 1024}}) {
-    SetTextBlockSize(blockSize);
+    platform::SetTextBlockSize(blockSize);
     for (bool unicode : {false, true}) {
       auto list = [&] { return unicode ? ListFolderW("\\F") : ListFolder("\\F"); };
       ResetPluginState(SizesOfCopies(notes.path));
@@ -268,7 +269,7 @@ TEST(CopySizes, FaultsWhileCountingAreNotKept) {
         }
       }
     }
-    SetTextBlockSize(0);
+    platform::SetTextBlockSize(0);
   }
   EXPECT_GT(listedAsZero, 0) << "a failed read shows 0";
   PointPluginAtNothing();

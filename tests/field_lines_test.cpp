@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VELNOR_WFX/plugin_state.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TBlockSizeScope {
-  explicit TBlockSizeScope(std::size_t size) { SetTextBlockSize(size); }
-  ~TBlockSizeScope() { SetTextBlockSize(0); }
+  explicit TBlockSizeScope(std::size_t size) { platform::SetTextBlockSize(size); }
+  ~TBlockSizeScope() { platform::SetTextBlockSize(0); }
   TBlockSizeScope(const TBlockSizeScope&) = delete;
   TBlockSizeScope& operator=(const TBlockSizeScope&) = delete;
 };

@@ -7,6 +7,7 @@
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 
 void PointPluginAtNothing() { ResetPluginState({.notesPath = "", .noteExtension = u""}); }
