@@ -1,6 +1,7 @@
 // Win32 implementation of the platform layer.
 #include "platform/platform.h"
 
+#include "platform/file_time.h"
 #include "platform/hook_points.h"
 
 #include <windows.h>
@@ -245,9 +246,7 @@ bool FlushFile(TFileHandle file) { return ::FlushFileBuffers(AsHandle(file)) != 
 
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   if (hooks::FaultHere(TFault::WriteLocal)) return false;
-  ULARGE_INTEGER ticks;
-  ticks.QuadPart = static_cast<ULONGLONG>(unixSeconds * 10'000'000LL + 116'444'736'000'000'000LL);
-  FILETIME time{ticks.LowPart, ticks.HighPart};
+  FILETIME time = FileTimeOf<FILETIME>(FileTimeTicksOf(unixSeconds));
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
@@ -462,9 +461,7 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
 // --- Local time ---
 
 TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
-  ULARGE_INTEGER ticks;
-  ticks.QuadPart = static_cast<ULONGLONG>(unixSeconds * 10'000'000LL + 116'444'736'000'000'000LL);
-  FILETIME utcTime{ticks.LowPart, ticks.HighPart};
+  FILETIME utcTime = FileTimeOf<FILETIME>(FileTimeTicksOf(unixSeconds));
   SYSTEMTIME utc{}, local{};
   ::FileTimeToSystemTime(&utcTime, &utc);
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
