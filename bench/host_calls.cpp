@@ -33,7 +33,7 @@ int ListWith(const TText& path, std::vector<TText>* noteNames, std::vector<std::
 }  // namespace
 
 void UseNotes(const std::string& path, bool sizesOfCopies) {
-  ResetPluginState({.notesPath = path,
+  PutSettingsInForce({.notesPath = path,
                     .noteExtension = std::u16string(kNoteExtension),
                     .size = sizesOfCopies ? TSizeField::Bytes : TSizeField::Id});
 }

@@ -43,7 +43,7 @@ TEST(FrontMatter, Escapes) {
 // The plugin pointed at a notes file whose copies start with front matter.
 struct TFrontMatterNotes {
   explicit TFrontMatterNotes(std::string_view bytes) : notes(bytes) {
-    ResetPluginState({.notesPath = notes.file.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
+    PutSettingsInForce({.notesPath = notes.file.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
   }
   TPluginNotes notes;
 };

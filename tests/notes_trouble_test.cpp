@@ -25,7 +25,7 @@ std::vector<std::string> RootBoxes(bool unicode = false) {
 }
 
 void PointAt(std::string path, std::vector<std::string> placesLooked = {}) {
-  ResetPluginState({.notesPath = std::move(path),
+  PutSettingsInForce({.notesPath = std::move(path),
                     .noteExtension = u"",
                     .settingsFile = "/plugins/velnor.ini",
                     .placesLooked = std::move(placesLooked)});

@@ -56,7 +56,7 @@ struct TSeen {
 };
 
 TSeen SeenThroughTheHost(const std::string& path) {
-  ResetPluginState({.notesPath = path, .noteExtension = u".txt", .size = TSizeField::Bytes});
+  PutSettingsInForce({.notesPath = path, .noteExtension = u".txt", .size = TSizeField::Bytes});
   TTreePaths tree = ListTree(true);
   TSeen seen{tree.folders, {}, {}};
   for (std::size_t i = 0; i < tree.notes.size(); ++i) {

@@ -456,10 +456,10 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   TPluginFolder plugin;
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\nextension=\n");
   plugin.Write("Опера 王芳/notes.adr", kExampleNotes);
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank")}));
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   PointPluginAtNothing();
 }
@@ -480,10 +480,10 @@ TEST(Settings, SizeKey) {
   TPluginFolder plugin;
   plugin.Write("notes.adr", kExampleNotes);
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\nsize=bytes\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(15, "Call the bank.txt")}));
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   PointPluginAtNothing();
 }
