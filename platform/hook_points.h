@@ -41,9 +41,9 @@ void NotesRead(std::uint64_t bytes);
 // neither unnamed files nor files deleted on close.
 bool ProvisionalFilesUsed();
 
-// A box that no host shows (the POSIX build without a host's box): true when
-// it was recorded.
-bool BoxRecorded(void* owner, std::u16string_view text, std::u16string_view caption, unsigned style);
+// A box that no host shows (the POSIX build without a host's box), which
+// tests read.
+void RecordBox(void* owner, std::u16string_view text, std::u16string_view caption, unsigned style);
 
 // The size of the blocks the notes file is read in: `standard`, unless a
 // test chose another.
@@ -57,7 +57,7 @@ inline void FileClosed() {}
 inline void NotesOpened() {}
 inline void NotesRead(std::uint64_t) {}
 inline bool ProvisionalFilesUsed() { return true; }
-inline bool BoxRecorded(void*, std::u16string_view, std::u16string_view, unsigned) { return false; }
+inline void RecordBox(void*, std::u16string_view, std::u16string_view, unsigned) {}
 inline std::size_t TextBlockSize(std::size_t standard) { return standard; }
 
 #endif

@@ -465,7 +465,7 @@ void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view
     std::string hostText = Utf8Text(text), hostCaption = Utf8Text(caption);
     box(hostText.data(), hostCaption.data(), static_cast<long>(style));
   } else {
-    hooks::BoxRecorded(owner, text, caption, style);
+    hooks::RecordBox(owner, text, caption, style);
   }
 }
 

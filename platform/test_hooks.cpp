@@ -61,11 +61,10 @@ void hooks::NotesRead(std::uint64_t bytes) { bytesRead += bytes; }
 
 bool hooks::ProvisionalFilesUsed() { return provisionalFiles; }
 
-bool hooks::BoxRecorded(void* owner, std::u16string_view text, std::u16string_view caption, unsigned style) {
+void hooks::RecordBox(void* owner, std::u16string_view text, std::u16string_view caption, unsigned style) {
   TMessageBox recorded{owner, std::u16string(text), std::u16string(caption), style};
   std::lock_guard lock(recordedBoxesLock);
   recordedBoxes.push_back(std::move(recorded));
-  return true;
 }
 
 std::size_t hooks::TextBlockSize(std::size_t standard) {
