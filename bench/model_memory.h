@@ -13,9 +13,10 @@ struct TModelMemory {
   int entries = 0;                 // folders and notes of the file
 };
 
-// Measured in a forked child, from a fresh state: the bytes the allocator
-// has handed out and not taken back (mallinfo2), less those at the start,
-// after the root is listed through FsFindFirstW and every handle closed;
-// then after every folder is listed, each from inside its parent's listing
-// as Double Commander does. Nothing when the child fails.
+// Measured in forked children (MeasurePeak), each from a fresh state: the
+// bytes the allocator has handed out and not taken back (mallinfo2), less
+// those at the start, after the root is listed through FsFindFirstW and
+// every handle closed; and after every folder is listed too, each from
+// inside its parent's listing as Double Commander does. Nothing (NAN) where
+// a child fails.
 TModelMemory MeasureModelMemory(const TBenchFile& file);

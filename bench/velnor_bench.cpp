@@ -54,6 +54,10 @@ namespace {
 constexpr unsigned kCodePage = 1251;
 constexpr int kRepetitions = 5;
 constexpr int kExportRounds = 5;
+// A file of more notes than this exports in tens of seconds a round: fewer
+// rounds keep `make bench` within minutes.
+constexpr int kManyNotes = 100'000;
+constexpr int kExportRoundsOfMany = 3;
 constexpr int kCopyRounds = 5;
 
 struct TSettings {
@@ -345,7 +349,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   for (const TBenchFile& file : files) {
-    int rounds = file.giant ? 1 : kExportRounds;
+    int rounds = file.giant ? 1 : file.manifest.notes > kManyNotes ? kExportRoundsOfMany : kExportRounds;
     std::printf("%s: the whole-tree export, the limit%s, %d rounds\n", file.label.c_str(),
                 file.giant ? "" : " and the peers", rounds);
     results.exports.emplace_back();
