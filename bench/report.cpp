@@ -17,6 +17,15 @@ constexpr double kMemoryGoalMB = 64;
 constexpr double kBigNoteAboveModelMB = 8;
 constexpr double kOverwriteFactor = 1.5;
 constexpr double kNewCopyFactor = 1.25;
+// The goals near the limit, on the dense files.
+constexpr double kExportOverLimit = 1.3;
+constexpr double kFirstListingOverScan = 2.5;
+constexpr double kLaterListingShareOfScan = 0.01;
+constexpr double kModelBytesAfterFirst = 100;
+constexpr double kModelBytesAfterEvery = 250;
+constexpr double kLinearFactor = 1.2;
+constexpr double kWineNewFactor = 1.15;
+constexpr double kWineReplaceFactor = 1.1;
 
 bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000 && !file.giant; }
 
@@ -386,15 +395,6 @@ std::string Goals(const TResults& results) {
 
 // --- Near the limit: the dense files ---
 
-constexpr double kExportOverLimit = 1.3;
-constexpr double kFirstListingOverScan = 2.5;
-constexpr double kLaterListingShareOfScan = 0.01;
-constexpr double kModelBytesAfterFirst = 100;
-constexpr double kModelBytesAfterEvery = 250;
-constexpr double kLinearFactor = 1.2;
-constexpr double kWineNewFactor = 1.15;
-constexpr double kWineReplaceFactor = 1.1;
-
 std::size_t IndexOf(const TResults& results, const TBenchFile& file) {
   return static_cast<std::size_t>(&file - results.files->data());
 }
@@ -580,8 +580,8 @@ const char* const kMethod =
     "time is what a user waits; CPU time is the benchmark thread's own, and does not count waiting for other "
     "programs on this shared machine or for the disk. The baseline reads the same file with the same platform "
     "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
-    "The plugin's state is reset once before each benchmark, so (b) measures listings from the model kept by "
-    "the first; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
+    "The plugin's state is reset before each benchmark's runs and the operation run once untimed, so (b) "
+    "measures listings from the model kept by that run; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
     "The (b) listing with size=bytes shows the sizes of the notes' copies, counted by its first run; (i) resets "
     "the state with size=bytes and lists the root before every iteration (not timed), so that it times the "
     "counting of the big folder's sizes in its first listing: each note read at its place and planned as its "

@@ -133,6 +133,14 @@ std::string BenchmarkName(const TBenchFile& file, TOperation operation) {
 
 void RunIterations(benchmark::State& state, const TBenchFile& file, TOperation operation, const std::string& workDir) {
   PrepareState(file, operation);
+  // Google Benchmark calls this once for every count of iterations it
+  // tries, and the state was just reset: one run that is not timed reads
+  // the model, so that what is timed is what the row says (on a 100 MB
+  // file the model's reading would otherwise be a good part of a listing).
+  if (!kOperations[operation].freshState && !RunOperation(file, operation, workDir)) {
+    state.SkipWithError("the operation failed");
+    return;
+  }
   for (auto _ : state) {
     if (kOperations[operation].freshState) {
       state.PauseTiming();
