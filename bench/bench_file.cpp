@@ -157,7 +157,9 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   if (!ParseManifest(ReadText(file.path + ".manifest"), file.manifest)) return fail("no complete manifest");
   const TGeneratedNotes& m = file.manifest;
   if (std::filesystem::file_size(file.path) != m.bytes) return fail("the file does not match its manifest");
-  file.label = Fixed(static_cast<double>(m.bytes) / 1e6, 0) + " MB";
+  file.dense = m.shape == "dense";
+  file.giant = m.bytes >= kGiantFileBytes;
+  file.label = Fixed(static_cast<double>(m.bytes) / 1e6, 0) + " MB" + (file.dense ? " dense" : "");
   TNotesModel model;
   if (!ReadModel(file.path, model)) return fail("the file does not read to its end");
   std::uint32_t bigFolder = FolderAt(model, m.bigFolder);
@@ -195,9 +197,14 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   }
   UseNotes(file.path);
   file.lastNoteBody = ReadText(workDir + "/last-note.txt");
-  std::u16string lastTitle = DecodeUtf8(TextOf(model, model.entries[lastNote].title));
-  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");
+  // A note with characters the code page lacks is copied as UTF-8 after a byte-order mark.
+  std::string_view lastTitle = TextOf(model, model.entries[lastNote].title);
+  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(DecodeUtf8(lastTitle))) &&
+      !file.lastNoteBody.starts_with("\xEF\xBB\xBF" + std::string(lastTitle)))
+    return fail("the last note downloads wrongly");
   if (!EstimateCopy(file, workDir, copyBudgetSeconds)) return fail("a download writes the wrong bytes");
   if (!RunOperation(file, opExport, workDir)) return fail("the whole tree does not export");
+  std::error_code ignored;
+  std::filesystem::remove_all(workDir + "/export-plugin", ignored);  // on tmpfs, a page for each small file
   return true;
 }
