@@ -18,6 +18,7 @@ struct THostSession {
   std::wstring notesToCheck;      // when set: the notes file, checked after every operation
   bool checksFailed = false;
   bool askedWhyNotesFail = false; // the root was listed once more for the plugin to say why
+  bool inDownloads = false;       // within a download operation, which may hold the notes file
 };
 
 // Each returns the program's exit code: 0 when the plugin answered as a

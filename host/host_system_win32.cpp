@@ -191,6 +191,16 @@ std::wstring LocalFilePath(const std::wstring& folder, const std::wstring& relat
 }
 
 std::wstring PathLengthTrouble(const std::wstring& path, bool ansiEntryPoints) {
+  // NTFS and FAT hold names of 255 UTF-16 units.
+  constexpr std::size_t kLongestName = 255;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = std::min(path.find_first_of(L"\\/", start), path.size());
+    if (end - start > kLongestName) {
+      return L"a name of " + std::to_wstring(end - start) + L" characters in its path, longer than the " +
+             std::to_wstring(kLongestName) + L" a Windows file name holds";
+    }
+    start = end + 1;
+  }
   std::size_t length = ansiEntryPoints ? AnsiFromWide(path).size() : path.size();
   std::size_t longest = ansiEntryPoints ? MAX_PATH - 1 : kLongestPath;
   if (length <= longest) return {};

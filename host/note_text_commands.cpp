@@ -70,6 +70,7 @@ int GrepCommand(THostSession& session, const std::wstring& text, bool ignoreCase
   TTextSearch search = PrepareSearch(CodePointsFromWide(text), ignoreCase);
   std::uint64_t found = 0, failed = 0;
   PluginStatusInfo(session.api, folder, kStatusStart, kOperationSearchText);
+  session.inDownloads = true;
   bool whole = WalkFolder(session, folder, [&](const std::wstring& remote, const TEntry& entry) {
     if (entry.folder) return true;
     if (!CopyToScratch(session, remote, scratch)) return ++failed, false;
@@ -81,6 +82,7 @@ int GrepCommand(THostSession& session, const std::wstring& text, bool ignoreCase
     if (SearchFound(search)) PrintLine(remote), ++found;
     return false;
   });
+  session.inDownloads = false;
   PluginStatusInfo(session.api, folder, kStatusEnd, kOperationSearchText);
   CheckNotes(session, L"after the search", true, false);
   RemoveScratch(scratch);

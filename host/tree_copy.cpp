@@ -94,9 +94,11 @@ int GetTreeCommand(THostSession& session, const std::wstring& folder, const std:
   copy.progress = StartProgress(shown ? CountNotes(session, folder) : 0, shown);
   TLocalPaths paths{folder, localFolder};
   PluginStatusInfo(session.api, folder, kStatusStart, kOperationGetMultiple);
+  session.inDownloads = true;
   bool whole = WalkFolder(session, folder, [&](const std::wstring& remote, const TEntry& entry) {
     return CopyEntry(session, copy, remote, LocalPathOf(session, paths, remote), entry);
   });
+  session.inDownloads = false;
   PluginStatusInfo(session.api, folder, kStatusEnd, kOperationGetMultiple);
   EndProgress(copy.progress);
   CheckNotes(session, L"after the download operation", true, false);

@@ -65,18 +65,23 @@ std::wstring ParentOf(const std::wstring& remote) {
   return remote.substr(0, last == 0 ? 1 : last);
 }
 
+// A listing leaves the notes file free, but within a download operation,
+// which may hold it until its end (checked then).
 void ListEach(THostSession& session, const std::wstring& folder, const std::function<void(const TEntry&)>& take) {
+  auto check = [&](const wchar_t* after) {
+    if (!session.inDownloads) CheckNotes(session, after, true);
+  };
   TEntry entry;
   HANDLE listing = PluginFindFirst(session.api, folder, entry);
   if (listing == kNoListing) {
-    CheckNotes(session, L"after an empty listing", true);
+    check(L"after an empty listing");
     return;
   }
-  CheckNotes(session, L"during a listing", true);
+  check(L"during a listing");
   do take(entry);
   while (PluginFindNext(session.api, listing, entry));
   PluginFindClose(session.api, listing);
-  CheckNotes(session, L"after a listing", true);
+  check(L"after a listing");
 }
 
 bool WalkFolder(THostSession& session, const std::wstring& folder, const TVisit& visit, int depth) {
