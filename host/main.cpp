@@ -87,7 +87,7 @@ int GrepWords(THostSession& session, std::vector<std::wstring>& words, bool pers
   bool ignoreCase = words.size() > at && words[at] == L"-i";
   if (ignoreCase) ++at;
   if (words.size() - at != 1 && words.size() - at != 2) return Usage(person);
-  std::wstring folder = words.size() - at == 2 ? words[at + 1] : std::wstring(1, L'/');
+  std::wstring folder = words.size() - at == 2 ? words[at + 1] : std::wstring(1, kRemoteSeparator);
   return GrepCommand(session, words[at], ignoreCase, Remote(session, folder));
 }
 
