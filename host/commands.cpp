@@ -1,11 +1,7 @@
 // The host program's commands.
 #include "host/commands.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <iostream>
-#include <thread>
+#include <cwchar>
 
 #include "host/downloads.h"
 #include "host/plugin_calls.h"

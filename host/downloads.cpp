@@ -1,7 +1,6 @@
 // Downloads, and the reasons of those that fail.
 #include "host/downloads.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "host/plugin_calls.h"
@@ -11,10 +10,10 @@
 namespace {
 
 bool AskToOverwrite(const std::wstring& local) {
-  std::fprintf(stderr, "%s exists. Overwrite? [y/N] ", Utf8FromWide(local).c_str());
+  PrintPrompt(Utf8FromWide(local) + " exists. Overwrite? [y/N] ");
   std::string answer;
   std::getline(std::cin, answer);
-  if (!InputIsInteractive()) std::fprintf(stderr, "%s\n", answer.c_str());
+  if (!InputIsInteractive()) PrintPrompt(answer + "\n");
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 

@@ -167,6 +167,8 @@ const std::string& ReportName() { return reportName; }
 
 void PrintError(const std::wstring& wide) { WriteError(reportName + ": " + Utf8FromWide(wide) + "\n"); }
 
+void PrintPrompt(const std::string& utf8) { WriteError(utf8); }
+
 void ShowStatus(const std::string& utf8) {
   std::lock_guard<std::mutex> hold(outputLock);
   std::string line = "\r" + utf8 + "\x1b[K";

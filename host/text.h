@@ -39,6 +39,9 @@ const std::string& ReportName();
 // reason for an exit.
 void PrintError(const std::wstring& wide);
 
+// A question on standard error, as it is (the line of progress cleared first).
+void PrintPrompt(const std::string& utf8);
+
 // A line of progress on standard error (a terminal), redrawn in place by the
 // next one; any other output first clears it. ClearStatus clears it for good.
 void ShowStatus(const std::string& utf8);
