@@ -444,10 +444,23 @@ done
 # The checksums of every file a run copied, sorted, without their names.
 copied_sums() { awk '/^\$ sha256sum of /{f=1; next} /^\$/{f=0} f{print $1}' "$1" | sort; }
 
+# The notes a run failed to copy, each named with its reason: those whose
+# local paths or names are longer than its entry points or the file system
+# take.
+failed_copies() { grep -c '^velnor_host: write error: ' "$1"; }
+
 # The ANSI set names notes in its code page, but copies them as the Unicode
-# set does: the same files, under other names.
+# set does: the same files, under other names. Names whole, the two sets
+# fail different notes whose paths are too long: a file that one set copies
+# and the other lacks is one of the notes that the other named as failed,
+# and each set copies or names every note.
 for codepage in 1252 1251 932; do
-  cmp -s <(copied_sums "$top/transcript-$codepage-unicode.txt") <(copied_sums "$top/transcript-$codepage-ansi.txt") ||
+  unicode=$top/transcript-$codepage-unicode.txt ansi=$top/transcript-$codepage-ansi.txt
+  only_unicode=$(comm -23 <(copied_sums "$unicode") <(copied_sums "$ansi") | wc -l)
+  only_ansi=$(comm -13 <(copied_sums "$unicode") <(copied_sums "$ansi") | wc -l)
+  copied_or_named() { echo $(($(copied_sums "$1" | wc -l) + $(failed_copies "$1"))); }
+  [ "$only_unicode" -le "$(failed_copies "$ansi")" ] && [ "$only_ansi" -le "$(failed_copies "$unicode")" ] &&
+    [ "$(copied_or_named "$unicode")" -eq "$(copied_or_named "$ansi")" ] ||
     { echo "e2e: code page $codepage: the ANSI set copies other files than the Unicode set"; failures=$((failures + 1)); }
 done
 [ -s "$wine_retry_log" ] && echo "e2e: Wine failed to start velnor_host $(grep -c 'trying again, try' "$wine_retry_log") times, each tried again (above)"
