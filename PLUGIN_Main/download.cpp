@@ -12,7 +12,7 @@
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 
 namespace {
 

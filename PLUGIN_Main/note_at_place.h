@@ -10,7 +10,7 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "platform/platform.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 
 // What an entry's place in the notes file holds now.
 enum class TPlace {

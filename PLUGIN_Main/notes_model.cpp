@@ -3,7 +3,7 @@
 
 #include "tag_types/names.h"
 #include "tag_types/notes_format.h"
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "bench/operations.h"
 #include "tag_types/host_form.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 #include "tag_types/text_file.h"
 
 namespace {
