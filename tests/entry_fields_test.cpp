@@ -73,39 +73,35 @@ TEST(EntryFields, StoresTheFieldsItReadsAndTellsTheirKinds) {
   EXPECT_EQ(fields.created, 5u);
 }
 
-// Opens `bytes`, moves onto the first entry and reads its fields into
+// Reads `bytes`, moves onto the first entry and reads its fields into
 // `fields`; `currentLine` is the line left in hand.
 bool ReadFirstEntry(std::string_view bytes, TEntryFields& fields, std::string& currentLine,
                     std::size_t blockSize = 0) {
   std::string_view line;
-  TTempFile temp(bytes);
   TTextFile file;
-  EXPECT_TRUE(OpenTextFile(file, temp.path, blockSize));
+  EXPECT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes, 0, blockSize)));
   EXPECT_TRUE(SkipToFirstEntry(file, line));
   currentLine = line;
-  bool ok = ReadEntryFields(file, currentLine, fields);
-  CloseTextFile(file);
-  return ok;
+  return ReadEntryFields(file, currentLine, fields);
 }
 
 TEST(EntryFields, ReadsTheEntriesOfTheExampleFile) {
-  TTempFile temp(kExampleNotes);
   TTextFile file;
-  std::string_view first;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
-  ASSERT_TRUE(SkipToFirstEntry(file, first));
-  std::string currentLine(first);
+  std::string_view line;
+  ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(kExampleNotes)));
+  ASSERT_TRUE(SkipToFirstEntry(file, line));
+  std::string currentLine(line);
   TEntryFields fields;
   ASSERT_TRUE(ReadEntryFields(file, currentLine, fields));
   EXPECT_EQ(currentLine, "");
   EXPECT_EQ(fields.id, 1);
   EXPECT_EQ(fields.name, "Work");
-  ASSERT_TRUE(ReadLine(file, currentLine));
+  ASSERT_TRUE(ReadLine(file, line));
+  currentLine = line;
   ASSERT_EQ(currentLine, "#NOTE");
   ASSERT_TRUE(ReadEntryFields(file, currentLine, fields));
   EXPECT_EQ(fields.id, 2);
   EXPECT_EQ(fields.name, "Shopping\x02\x02milk");
-  CloseTextFile(file);
 }
 
 // An entry line or a "-" that follows without an empty line ends the block
