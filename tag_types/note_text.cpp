@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::string_view kFileEnd = "\r\n";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // --- Pieces that convert alone ---
 
