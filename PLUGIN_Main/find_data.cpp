@@ -4,17 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr std::uint64_t kTicksPerSecond = 10'000'000;
-constexpr std::uint64_t kUnixEpochInTicks = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME ticks
-
-FILETIME AsFileTime(std::uint64_t ticks) { return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
-
-}  // namespace
+#include "platform/file_time.h"
 
 std::uint64_t FileTimeTicks(std::uint32_t created) {
-  return created == 0 ? kNoDateTicks : created * kTicksPerSecond + kUnixEpochInTicks;
+  return created == 0 ? kNoDateTicks : platform::FileTimeTicksOf(created);
 }
 
 // Every field not set here is zero. The host shows the last write time;
@@ -24,7 +17,7 @@ void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& show
                   TFindDataOf<TChar>& record) {
   std::memset(&record, 0, sizeof record);
   record.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
-  record.ftLastWriteTime = AsFileTime(FileTimeTicks(entry.created));
+  record.ftLastWriteTime = platform::FileTimeOf<FILETIME>(FileTimeTicks(entry.created));
   if (entry.created != 0) record.ftCreationTime = record.ftLastAccessTime = record.ftLastWriteTime;
   if (!entry.folder) {
     record.nFileSizeLow = static_cast<DWORD>(noteSize);

@@ -37,9 +37,8 @@ inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
 
 // The size of the blocks every reader of the notes file takes:
 // kTextFileBlockSize, unless a test chooses a small one to put every seam of
-// a file somewhere. 0 restores the default.
+// a file somewhere (platform::SetTextBlockSize, in the test build only).
 std::size_t TextBlockSize();
-void SetTextBlockSize(std::size_t size);
 
 // The blocks a reader of `source` takes: its own size, or TextBlockSize().
 std::size_t BlockSizeOf(const TBlockSource& source);
