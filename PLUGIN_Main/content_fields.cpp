@@ -65,14 +65,14 @@ int WriteId(const TFieldRequest<TChar>& request, void* value, int size) {
 }
 
 // A note's lines are counted when first asked for, in its text read at its
-// place in pieces: the model keeps no note texts, and the count none either.
-// Nothing when the note cannot be read at its place.
+// place in pieces (the model keeps no note texts), and the count is kept in
+// the model's entry. Nothing when the note cannot be read at its place.
 template <typename TChar>
 std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, std::basic_string_view<TChar> remoteName) {
   TNoteFound found;
   if (FindNoteAtPlace(source, remoteName, found) != TLookup::Found) return std::nullopt;
   std::optional<std::uint32_t>& lines = found.model->entries[found.note].lines;
-  lines = CountLines(NoteTextAt(found.place));
+  lines = CountLines(EntryTextAt(found.place));
   GiveBackNotesFile(source, std::move(found.file));
   return lines;
 }

@@ -19,8 +19,6 @@
 #include "bench/operations.h"
 #include "tag_types/host_form.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
-#include "tag_types/text_file.h"
 
 namespace {
 
@@ -33,11 +31,9 @@ std::basic_string<TChar> RemotePath(TNotesModel& model, std::uint32_t entry) {
 
 // The tree of the file, read with the plugin's own reader, named as the plugin names it.
 bool ReadModel(const std::string& notesPath, TNotesModel& model) {
-  TTextFile text;
+  platform::TFile notes = platform::OpenFileForReading(notesPath);
   model.noteExtension = kNoteExtension;
-  bool read = OpenTextFile(text, notesPath) && BuildNotesModel(text, model);
-  CloseTextFile(text);
-  return read;
+  return IsOpen(notes) && BuildNotesModel(BlocksOfFile(notes.handle), model);
 }
 
 // The folder whose stored path (UTF-8, "\" before each name) is `storedPath`.
@@ -60,8 +56,10 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
 // What a download through either set of entry points writes for the entry at its place.
 bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t entry, std::string& body) {
   TNoteAtPlace place;
-  return ReadNoteFieldsAt(notes, model, entry, place) == TPlace::Holds &&
-         WriteNoteText(NoteTextAt(place), [&](std::string_view piece) {
+  if (ReadNoteFieldsAt(notes, model, entry, place) != TPlace::Holds) return false;
+  TStoredText text = EntryTextAt(place);
+  std::optional<TTextPlan> plan = PlanNoteText(text);
+  return plan && WriteNoteText(*plan, text, [&](std::string_view piece) {
            body += piece;
            return true;
          });
