@@ -292,9 +292,11 @@ std::u16string FoldedName(std::u16string_view name) {
 }  // namespace
 
 const TFileNameRules& FileNameRules() {
+  // A name holds 255 UTF-16 units (NTFS, FAT's long names), fewer than the
+  // host's record: a longer shown name could not be copied under itself.
   // ANSI paths fill the host's buffers of MAX_PATH; UTF-16 ones reach the
   // long form's 32,767 units.
-  static const TFileNameRules rules{true, true, FoldedName, 259, 259, false, 259, 32767};
+  static const TFileNameRules rules{true, true, FoldedName, 255, 255, false, 259, 32767};
   return rules;
 }
 

@@ -570,6 +570,36 @@ TEST(Download, ProgressIsToldWithTheHostsNames) {
 
 // --- Long local paths ---
 
+// Every name a listing shows is one the local file system takes: a host
+// that makes a folder and copies its note under the shown names (as a copy
+// of a tree does) succeeds, through both sets of entry points, however long
+// the titles. A name holds 255 bytes on Linux, 255 UTF-16 units on Windows.
+TEST(Download, ShownNamesAreLocalNames) {
+  TPluginNotes notes(NotesFile(FolderEntry(std::string(300, 'f')) + NoteEntry(std::string(300, 'n') + "\x02\x02inside", 1) +
+                               kFolderEnd));
+  for (bool unicode : {false, true}) {
+    std::optional<TEntries> root = unicode ? ListFolderW("\\") : ListFolder("\\");
+    ASSERT_TRUE(root && root->size() == 1u);
+    std::string folderName = root->front().name, remoteFolder = "\\" + folderName;
+    std::optional<TEntries> inside = unicode ? ListFolderW(remoteFolder) : ListFolder(remoteFolder);
+    ASSERT_TRUE(inside && inside->size() == 1u);
+    std::string noteName = inside->front().name;
+    EXPECT_LE(folderName.size(), 255u);
+    EXPECT_LE(noteName.size(), 255u);
+
+    TLocalFolder local;
+    std::error_code made;
+    fs::create_directory(local.path / folderName, made);
+    EXPECT_FALSE(made) << folderName.size() << "-byte folder name: " << made.message();
+    std::string localNote = (local.path / folderName / noteName).string();
+    if (!unicode && localNote.size() > platform::FileNameRules().ansiPathLimit) continue;  // more than an ANSI host hands over
+    std::string remoteNote = remoteFolder + "\\" + noteName;
+    int result = unicode ? GetFileW(remoteNote, localNote) : GetFile(remoteNote, localNote);
+    EXPECT_EQ(ResultName(result), ResultName(kFileOk)) << noteName.size() << "-byte note name" << (unicode ? ", Unicode" : ", ANSI");
+  }
+}
+
+
 #ifndef _WIN32
 // A path of up to 4,095 bytes with names of up to 255 bytes: what Linux
 // takes, through both sets of entry points; one byte more fails cleanly.

@@ -1,5 +1,5 @@
-// Names longer than the file system takes (259 bytes on Windows, 255 on
-// Linux): every entry is found again by the name the listing shows, also
+// Names longer than the file system takes (255 units on Windows, 255 bytes
+// on Linux): every entry is found again by the name the listing shows, also
 // when a double-byte character stands across the cut.
 #include <gtest/gtest.h>
 
@@ -10,19 +10,18 @@
 namespace {
 
 struct TLongNameCase {
-  std::string utf8Tail;    // follows 258 ASCII letters
-  std::string shownTail;   // what a listing shows after them where names hold 259 bytes
+  std::string utf8Tail;    // follows one ASCII letter less than a name holds
+  std::string shownTail;   // what a listing shows after them
 };
 
-// 258 letters, then what the limit leaves of the tail.
-std::string Shown(char letter, const std::string& shownTail) {
-  std::size_t limit = platform::FileNameRules().ansiLimit;
-  return limit >= 259 ? std::string(258, letter) + shownTail : std::string(limit, letter);
-}
+// The letters before the tail: one less than the longest name.
+std::string Letters(char letter) { return std::string(platform::FileNameRules().ansiLimit - 1, letter); }
+
+std::string Shown(char letter, const std::string& shownTail) { return Letters(letter) + shownTail; }
 
 void ExpectLongNamesWork(const TLongNameCase& test) {
-  std::string folderName = std::string(258, 'f') + test.utf8Tail;
-  std::string noteName = std::string(258, 'n') + test.utf8Tail;
+  std::string folderName = Letters('f') + test.utf8Tail;
+  std::string noteName = Letters('n') + test.utf8Tail;
   TPluginNotes notes(NotesFile(FolderEntry(folderName) + NoteEntry(noteName + "\x02\x02inside", 1) +
                                kFolderEnd + NoteEntry(noteName + "\x02\x02root", 2)));
   std::string shownFolder = Shown('f', test.shownTail), shownNote = Shown('n', test.shownTail);
@@ -46,7 +45,8 @@ TEST(LongNames, WesternCodePage) {
   ExpectLongNamesWork({std::string(42, 'x'), "x"});
 }
 
-// ソ is two bytes in code page 932; at bytes 259 and 260 it does not fit.
+// ソ is two bytes in code page 932; as the last byte of a name and one more
+// it does not fit.
 TEST(LongNames, DoubleByteCharacterAcrossTheCut) {
   REQUIRE_CODE_PAGE(932);
   ExpectLongNamesWork({"\xE3\x82\xBD" + std::string(40, 'x'), ""});

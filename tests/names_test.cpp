@@ -49,8 +49,8 @@ std::u16string FoldedAscii(std::u16string_view name) {
 }
 
 const platform::TFileNameRules kWindowsRules{.dropsTrailingDotsAndSpaces = true, .reservesDeviceNames = true,
-                                             .foldCase = FoldedAscii, .ansiLimit = 259,
-                                             .unicodeLimit = 259, .unicodeLimitInUtf8 = false,
+                                             .foldCase = FoldedAscii, .ansiLimit = 255,
+                                             .unicodeLimit = 255, .unicodeLimitInUtf8 = false,
                                              .ansiPathLimit = 259, .unicodePathLimit = 32767};
 const platform::TFileNameRules kLinuxRules{.dropsTrailingDotsAndSpaces = false, .reservesDeviceNames = false,
                                            .foldCase = nullptr, .ansiLimit = 255,
@@ -90,7 +90,7 @@ const std::vector<TNamed> kMemosWithExtension = {
     {"\x02\x02", false, 5}};
 const std::string kLongTitle(300, 'x'), kHugeTitle(100'000, 'x');
 const std::vector<TNamed> kLongNotes = {{kLongTitle, false, 1}, {kLongTitle, false, 2}, {kHugeTitle, false, 3}};
-const std::string kEmojiTitle = std::string(258, 'e') + "\xF0\x9F\x98\x80" "tail";
+const std::string kEmojiTitle = std::string(254, 'e') + "\xF0\x9F\x98\x80" "tail";
 
 const TNameCase kNameCases[] = {
     {"empty first line", {{"\x02\x02Second", false, 1}}, {"Second"}, {}},
@@ -114,18 +114,17 @@ const TNameCase kNameCases[] = {
     // names are compared whole.
     {"note extension", kMemosWithExtension,
      {"Memo.txt", "Memo (2).txt", "Memo (3).txt", "Memo", "Note 5.txt"}, {}, u".txt"},
-    // Cut to the longest name (Windows: 259 units; Linux: 255 bytes), and the
+    // Cut to the longest name (Windows: 255 units; Linux: 255 bytes), and the
     // number of a duplicate still fits.
     {"long names made unique at the limit", kLongNotes,
-     {std::string(255, 'x') + ".txt", std::string(251, 'x') + " (2).txt", std::string(251, 'x') + " (3).txt"},
-     {std::string(251, 'x') + ".txt", std::string(247, 'x') + " (2).txt", std::string(247, 'x') + " (3).txt"},
+     {std::string(251, 'x') + ".txt", std::string(247, 'x') + " (2).txt", std::string(247, 'x') + " (3).txt"}, {},
      u".txt"},
     // ...between characters: three bytes each in UTF-8, a surrogate pair in
     // UTF-16.
     {"long names cut between characters",
      {{Repeated("語", 300), true, 1}, {kEmojiTitle, false, 2}},
-     {Repeated("語", 259), std::string(258, 'e')},
-     {Repeated("語", 85), std::string(255, 'e')}},
+     {Repeated("語", 255), std::string(254, 'e')},
+     {Repeated("語", 85), std::string(254, 'e')}},
 };
 
 const std::vector<std::string>& ExpectedNames(const TNameCase& test, const platform::TFileNameRules& rules) {
