@@ -71,7 +71,7 @@ template <typename TChar>
 std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, std::basic_string_view<TChar> remoteName) {
   TNoteFound found;
   if (FindNoteAtPlace(source, remoteName, found) != TLookup::Found) return std::nullopt;
-  std::optional<std::uint32_t>& lines = found.model->entries[found.note].lines;
+  std::optional<std::uint32_t>& lines = found.model->entries[found.noteIndex].lines;
   lines = CountLines(NoteTextAt(found.place));
   GiveBackNotesFile(source, std::move(found.file));
   return lines;

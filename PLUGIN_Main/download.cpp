@@ -181,7 +181,7 @@ TFileResult PlacingResult(platform::TPlacing placing, const std::u16string& targ
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
   platform::TFileInProgress local;
-  const TModelEntry& entry = note.found.model->entries[note.found.note];
+  const TModelEntry& entry = note.found.model->entries[note.found.noteIndex];
   TFileResult opened = OpenLocalFile(target, copyFlags, entry.length > kLookedForFirst, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
@@ -246,7 +246,7 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 // leave.
 template <typename TChar>
 TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
+                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& progress) {
   if ((copyFlags & (kCopyResume | kCopyMove)) != 0) return kFileNotSupported;
   TNoteFound found;
   TLookup lookup = FindNoteAtPlace(source, remoteName, found);
@@ -258,10 +258,10 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   if (target && !BeingWritten(source, key)) {
     TWriting writing(source.writing, std::move(key));
     const TEntryFields& fields = found.place.fields;
-    TProgressCount progress{report, 2 * found.model->entries[found.note].length};
-    TNoteToWrite toWrite{fields, CopyHeader(*found.model, found.note, found.place, source.settings.header),
+    TProgressCount count{progress, 2 * found.model->entries[found.noteIndex].length};
+    TNoteToWrite toWrite{fields, CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
                          NoteTextAt(found.place), found};
-    result = Report(progress, 0) ? WriteLocalFile(toWrite, *target, copyFlags, progress) : kFileUserAbort;
+    result = Report(count, 0) ? WriteLocalFile(toWrite, *target, copyFlags, count) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));
   return result;

@@ -83,9 +83,9 @@ TLookup FindNoteAtPlace(TNotesSource& source, std::basic_string_view<TChar> path
     if (!found.model) return TLookup::Unreadable;
     std::optional<std::uint32_t> note = FindNote(*found.model, path);
     if (!note) return TLookup::NoSuchNote;
-    found.note = *note;
+    found.noteIndex = *note;
     found.file = TakeNotesFile(source);
-    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.note, found.place);
+    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place);
     if (place == TPlace::Holds) return TLookup::Found;
     if (place == TPlace::Unreadable) return TLookup::Unreadable;
     found.file = platform::TFile();

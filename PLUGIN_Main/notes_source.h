@@ -56,7 +56,7 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file);
 // A note found by its path and read at its place.
 struct TNoteFound {
   std::shared_ptr<TNotesModel> model;  // the tree it was found in
-  std::uint32_t note = kRootEntry;
+  std::uint32_t noteIndex = kRootEntry;  // its index among the tree's entries
   TNoteAtPlace place;                  // its fields and its text at its place, read through `file`
   platform::TFile file;                // the notes file, taken from the source: give it back when done
 };
