@@ -16,14 +16,6 @@
 
 namespace {
 
-// Operations that download notes one after another: copies of one or of
-// several files (also in a background thread), and searches in note texts,
-// for which the host downloads every candidate.
-bool DownloadsNotes(int operation) {
-  return operation == kOperationGetSingle || operation == kOperationGetMultiple ||
-         operation == kOperationGetMultipleInThread || operation == kOperationSearchText;
-}
-
 // --- The local file's name ---
 
 // The local file to write, in UTF-16; nothing for a path longer than the
@@ -229,12 +221,6 @@ bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
 }
 
 }  // namespace
-
-void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
-  if (!DownloadsNotes(operation)) return;
-  if (startOrEnd == kStatusStart) StartDownloadOperation(source);
-  else if (startOrEnd == kStatusEnd) EndDownloadOperation(source);
-}
 
 // The notes file stays open while the local file is written: its sharing
 // then keeps a download from ever writing over the notes file itself. The

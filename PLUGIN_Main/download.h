@@ -8,10 +8,6 @@
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Types/plugin_types.h"
 
-// FsStatusInfo: an operation starts or ends. The operations that download
-// notes hold the notes file open from their first download to their end.
-void TrackOperation(TNotesSource& source, int startOrEnd, int operation);
-
 // Told how far a download has come, in percent; false when the user asks to
 // stop it.
 using TProgress = std::function<bool(int percentDone)>;

@@ -16,6 +16,7 @@
 
 #include "PLUGIN_Main/content_fields.h"
 #include "PLUGIN_Main/download.h"
+#include "PLUGIN_Main/download_operations.h"
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_trouble.h"
 #include "PLUGIN_Main/opening.h"
