@@ -18,14 +18,13 @@ namespace {
 
 // --- The local file's name ---
 
-// The local file to write, in UTF-16; nothing for a path longer than the
-// system takes (through the ANSI entry points: than the host's buffers
-// hold), one without a file name, or one that names a device.
-template <typename TChar>
-std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localName) {
+// The local file to write; nothing for a path longer than the system takes
+// (or than the host's form of it held), one without a file name, or one
+// that names a device.
+std::optional<std::u16string> LocalTarget(const std::optional<std::u16string>& localPath) {
+  if (!localPath) return std::nullopt;
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  if (localName.size() > THostForm<TChar>::HostPathLimit(rules)) return std::nullopt;
-  std::u16string path = THostForm<TChar>::ToUtf16(localName);
+  const std::u16string& path = *localPath;
   if (THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return std::nullopt;
   bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
@@ -230,15 +229,14 @@ bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
 // refused, as the system refuses a second writer of a file: the first goes
 // on to the end it was asked for, and neither reports a file it did not
 // leave.
-template <typename TChar>
-TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& progress) {
+TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
+                         const std::optional<std::u16string>& localPath, int copyFlags, const TProgress& progress) {
   if ((copyFlags & (kCopyResume | kCopyMove)) != 0) return kFileNotSupported;
   TNoteFound found;
-  TLookup lookup = FindNoteAtPlace(source, remoteName, found);
+  TLookup lookup = FindNoteAtPlace(source, remote, found);
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
-  std::optional<std::u16string> target = LocalTarget(localName);
+  std::optional<std::u16string> target = LocalTarget(localPath);
   std::u16string key = target ? WritingKey(*target) : std::u16string();
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
@@ -252,7 +250,3 @@ TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> rem
   GiveBackNotesFile(source, std::move(found.file));
   return result;
 }
-
-template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int, const TProgress&);
-template TFileResult DownloadNote<char16_t>(TNotesSource&, std::u16string_view, std::u16string_view, int,
-                                            const TProgress&);

@@ -1,15 +1,10 @@
-// Find records: how an entry of the tree appears to the host in a listing.
+// Find records: the size and dates of an entry as the host reads them.
 #include "PLUGIN_Main/find_data.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 constexpr std::uint64_t kUnixEpochInTicks = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME ticks
-
-FILETIME AsFileTime(std::uint64_t ticks) { return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)}; }
 
 }  // namespace
 
@@ -17,21 +12,7 @@ std::uint64_t FileTimeTicks(std::uint32_t created) {
   return created == 0 ? kNoDateTicks : created * kTicksPerSecond + kUnixEpochInTicks;
 }
 
-// Every field not set here is zero. The host shows the last write time;
-// without a date, the other two stay zero.
-template <typename TChar>
-void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, std::uint64_t noteSize,
-                  TFindDataOf<TChar>& record) {
-  std::memset(&record, 0, sizeof record);
-  record.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
-  record.ftLastWriteTime = AsFileTime(FileTimeTicks(entry.created));
-  if (entry.created != 0) record.ftCreationTime = record.ftLastAccessTime = record.ftLastWriteTime;
-  if (!entry.folder) {
-    record.nFileSizeLow = static_cast<DWORD>(noteSize);
-    record.nFileSizeHigh = static_cast<DWORD>(noteSize >> 32);
-  }
-  std::copy_n(shownName.data(), std::min(shownName.size(), kFileNameCapacity - 1), record.cFileName);
+FILETIME FileTimeOf(std::uint32_t created) {
+  std::uint64_t ticks = FileTimeTicks(created);
+  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
-
-template void MakeFindData<char>(const TModelEntry&, const std::string&, std::uint64_t, TFindData&);
-template void MakeFindData<char16_t>(const TModelEntry&, const std::u16string&, std::uint64_t, TFindDataW&);
