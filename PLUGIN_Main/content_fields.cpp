@@ -38,7 +38,7 @@ TFieldValue ReadUrl(const TFieldRequest& request) {
 TFieldValue ReadCreated(const TFieldRequest& request) {
   const TModelEntry& entry = request.model.entries[request.entry];
   if (entry.created == 0) return None(kFieldEmpty);
-  return Fixed(FileTimeOf(entry.created), kFieldTypeDateTime);
+  return Fixed(CreationFileTime(entry.created), kFieldTypeDateTime);
 }
 
 TFieldValue ReadId(const TFieldRequest& request) {

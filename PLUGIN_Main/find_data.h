@@ -15,4 +15,4 @@ inline std::uint64_t IdAsSize(const TModelEntry& entry) { return static_cast<std
 std::uint64_t FileTimeTicks(std::uint32_t created);
 
 // The same as the FILETIME the host reads.
-FILETIME FileTimeOf(std::uint32_t created);
+FILETIME CreationFileTime(std::uint32_t created);

@@ -1,6 +1,6 @@
 // The plugin's settings as one record: what the settings file says
 // (VELNOR_WFX/settings.cpp parses it), made the plugin's in one place
-// (ResetPluginState), and read by the operation each setting shapes.
+// (PutSettingsInForce), and read by the operation each setting shapes.
 #pragma once
 
 #include <string>

@@ -22,7 +22,7 @@ void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& show
                   TFindDataOf<TChar>& record) {
   std::memset(&record, 0, sizeof record);
   record.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;
-  record.ftLastWriteTime = FileTimeOf(entry.created);
+  record.ftLastWriteTime = CreationFileTime(entry.created);
   if (entry.created != 0) record.ftCreationTime = record.ftLastAccessTime = record.ftLastWriteTime;
   if (!entry.folder) {
     record.nFileSizeLow = static_cast<DWORD>(noteSize);

@@ -13,7 +13,6 @@ constexpr std::string_view kBlanks = " \t\r";
 
 std::u16string Utf16Units(std::string_view bytes, bool bigEndian);
 std::string_view Trimmed(std::string_view text);
-bool SameName(std::string_view a, std::string_view b);
 std::string_view SectionName(std::string_view header);
 std::string_view Unquoted(std::string_view value);
 
@@ -28,25 +27,32 @@ std::string IniFileText(std::string_view bytes) {
 }
 
 // One line at a time: blank lines and comments are passed over, a section
-// header says whether the keys below it are looked at, and any other line is
-// a key, with "=" before its value (a key without "=" has an empty value).
-std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key) {
-  bool inSection = false;
+// header names the section, and any other line is a key, with "=" before
+// its value.
+void ReadIniKeys(std::string_view text, const std::function<void(const TIniKey& key)>& take) {
+  std::string_view section;
   while (!text.empty()) {
     std::size_t lineEnd = text.find('\n');
     std::string_view line = Trimmed(text.substr(0, lineEnd));
     text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
     if (line.empty() || line.starts_with(';')) continue;
     if (line.starts_with('[')) {
-      inSection = SameName(SectionName(line), section);
-    } else if (inSection) {
-      std::size_t equals = line.find('=');
-      if (!SameName(Trimmed(line.substr(0, equals)), key)) continue;
-      if (equals == std::string_view::npos) return std::string();
-      return std::string(Unquoted(Trimmed(line.substr(equals + 1))));
+      section = SectionName(line);
+      continue;
     }
+    std::size_t equals = line.find('=');
+    std::string_view value = equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
+    take({section, Trimmed(line.substr(0, equals)), Unquoted(Trimmed(value))});
   }
-  return std::nullopt;
+}
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); ++at) {
+    if (lower(a[at]) != lower(b[at])) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -66,16 +72,6 @@ std::string_view Trimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-// True when two names are the same but for the case of ASCII letters.
-bool SameName(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t at = 0; at < a.size(); ++at) {
-    if (lower(a[at]) != lower(b[at])) return false;
-  }
-  return true;
 }
 
 // The name in a header line "[name]", without its blanks; what follows "]" is

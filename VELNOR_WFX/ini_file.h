@@ -2,7 +2,7 @@
 // it, read the way Windows reads its own INI files.
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +13,23 @@
 // where such bytes can still name a file).
 std::string IniFileText(std::string_view bytes);
 
-// The value of `key` in `section` of INI text; nothing when there is no such
-// key. As Windows reads INI files: section and key names match without regard
-// to case, blanks around names and values are dropped, and so is one pair of
-// quotation marks around a value; lines starting with ";" are comments, and
-// the first matching key wins.
-std::optional<std::string> IniValue(std::string_view text, std::string_view section, std::string_view key);
+// One key of INI text, as it stands under its section: names and value
+// without the blanks around them, the value without one pair of quotation
+// marks around it (a key without "=" has an empty value). Views into the
+// text; the section is empty for keys above every section header.
+struct TIniKey {
+  std::string_view section;
+  std::string_view key;
+  std::string_view value;
+};
+
+// Hands every key of INI text to `take`, in the order of the text, in one
+// pass: as Windows reads INI files, lines starting with ";" are comments,
+// and a section header ("[name]", what follows "]" ignored) names the
+// section of the keys below it. Which of two equal keys counts is the
+// taker's choice.
+void ReadIniKeys(std::string_view text, const std::function<void(const TIniKey& key)>& take);
+
+// True when two words are the same but for the case of ASCII letters: so
+// Windows compares section and key names, and so the settings' words count.
+bool SameInAnyCase(std::string_view a, std::string_view b);

@@ -6,7 +6,7 @@ TPluginState& PluginState() {
   return state;
 }
 
-void ResetPluginState(TSettings settings) {
+void PutSettingsInForce(TSettings settings) {
   TPluginState& state = PluginState();
   std::lock_guard lock(state.lock);
   state.started = true;

@@ -36,4 +36,4 @@ TPluginState& PluginState();
 // force, and forgets every model and listing: the start-up does this with
 // the settings file's, and so do the programs that drive the plugin (tests,
 // benchmarks, the fuzz target) with their own.
-void ResetPluginState(TSettings settings);
+void PutSettingsInForce(TSettings settings);

@@ -2,6 +2,8 @@
 #include "VELNOR_WFX/settings.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "VELNOR_WFX/ini_file.h"
 #include "platform/platform.h"
@@ -10,10 +12,26 @@
 namespace {
 
 constexpr std::string_view kSection = "main";
-constexpr std::string_view kNotesKey = "notes";
-constexpr std::string_view kExtensionKey = "extension";
-constexpr std::string_view kHeaderKey = "header";
-constexpr std::string_view kSizeKey = "size";
+
+// The values of the keys of [main] as written; nothing for a missing key.
+struct TWrittenSettings {
+  std::optional<std::string> notes;
+  std::optional<std::string> header;
+  std::optional<std::string> extension;
+  std::optional<std::string> size;
+};
+
+// Each key of [main] and the member its value goes to.
+struct TSettingsKey {
+  std::string_view name;
+  std::optional<std::string> TWrittenSettings::*value;
+};
+constexpr TSettingsKey kSettingsKeys[] = {
+    {"notes", &TWrittenSettings::notes},
+    {"header", &TWrittenSettings::header},
+    {"extension", &TWrittenSettings::extension},
+    {"size", &TWrittenSettings::size},
+};
 // Markdown note apps read front matter from .md files.
 constexpr std::u16string_view kFrontMatterExtension = u".md";
 // Far beyond any settings file; a file this large is not one.
@@ -46,22 +64,24 @@ bool IsUsableExtension(std::string_view extension) {
   return std::all_of(characters.begin(), characters.end(), MayStandInAName);
 }
 
-// A value in ASCII lower case: words of the settings file count in any case.
-std::string LowerCase(const std::optional<std::string>& value) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  std::string word = value.value_or("");
-  std::transform(word.begin(), word.end(), word.begin(), lower);
-  return word;
+// A key of the settings file taken into `written` when it is a key of
+// [main] and the first of its name, as Windows takes the first.
+void TakeKey(const TIniKey& key, TWrittenSettings& written) {
+  if (!SameInAnyCase(key.section, kSection)) return;
+  for (const TSettingsKey& known : kSettingsKeys) {
+    std::optional<std::string>& value = written.*known.value;
+    if (!value && SameInAnyCase(key.key, known.name)) value = std::string(key.value);
+  }
 }
 
-// "yaml" asks for front matter; any other value is none.
+// "yaml", in any case, asks for front matter; any other value is none.
 TNoteHeader HeaderFrom(const std::optional<std::string>& value) {
-  return LowerCase(value) == "yaml" ? TNoteHeader::Yaml : TNoteHeader::None;
+  return value && SameInAnyCase(*value, "yaml") ? TNoteHeader::Yaml : TNoteHeader::None;
 }
 
-// "bytes" shows the size of a note's copy; any other value, the ID.
+// "bytes", in any case, shows the size of a note's copy; any other value, the ID.
 TSizeField SizeFrom(const std::optional<std::string>& value) {
-  return LowerCase(value) == "bytes" ? TSizeField::Bytes : TSizeField::Id;
+  return value && SameInAnyCase(*value, "bytes") ? TSizeField::Bytes : TSizeField::Id;
 }
 
 // The extension as written, with a "." put before it when it has none; the
@@ -88,14 +108,16 @@ TSettings LoadSettings(std::string_view libraryPath) {
   return settings;
 }
 
+// The text read once, every key of [main] taken on the way.
 TSettings ParseSettings(std::string_view text, std::string_view pluginFolder, const TPathEnvironment& environment) {
+  TWrittenSettings written;
+  ReadIniKeys(text, [&written](const TIniKey& key) { TakeKey(key, written); });
   TSettings settings;
-  std::optional<std::string> named = IniValue(text, kSection, kNotesKey);
-  settings.notesPath = ResolveNotesPath(named, pluginFolder, environment);
-  if (!named || named->empty()) settings.placesLooked = UsualNotesPlaces(pluginFolder, environment);
-  settings.header = HeaderFrom(IniValue(text, kSection, kHeaderKey));
-  settings.noteExtension = ExtensionFrom(IniValue(text, kSection, kExtensionKey), settings.header);
-  settings.size = SizeFrom(IniValue(text, kSection, kSizeKey));
+  settings.notesPath = ResolveNotesPath(written.notes, pluginFolder, environment);
+  if (!written.notes || written.notes->empty()) settings.placesLooked = UsualNotesPlaces(pluginFolder, environment);
+  settings.header = HeaderFrom(written.header);
+  settings.noteExtension = ExtensionFrom(written.extension, settings.header);
+  settings.size = SizeFrom(written.size);
   return settings;
 }
 

@@ -11,7 +11,7 @@ namespace {
 // held before the start-up, so the platform is handed this there.
 void ReleaseEverything() {
   try {
-    ResetPluginState(TSettings{});
+    PutSettingsInForce(TSettings{});
   } catch (...) {
   }
 }
@@ -27,5 +27,5 @@ void StartOnFirstUse(TPluginState& state) {
   if (state.started) return;
   state.started = true;
   platform::ReleaseAtUnload(&ReleaseEverything);
-  ResetPluginState(LoadSettings(platform::ModulePath()));
+  PutSettingsInForce(LoadSettings(platform::ModulePath()));
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: velnor_copy_bench NOTES-FILE ROUNDS LABEL=FOLDER...\n");
     return 2;
   }
-  ResetPluginState({.notesPath = argv[1], .noteExtension = u".txt"});
+  PutSettingsInForce({.notesPath = argv[1], .noteExtension = u".txt"});
   std::u16string folder = FolderWithMostNotes();
   int rounds = std::atoi(argv[2]);
   for (int i = 3; i < argc; ++i) {

@@ -4,6 +4,7 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 
 namespace {
@@ -32,7 +33,7 @@ int ListWith(const TText& path, std::vector<TText>* noteNames, std::vector<std::
 }  // namespace
 
 void UseNotes(const std::string& path, bool sizesOfCopies) {
-  ResetPluginState({.notesPath = path,
+  PutSettingsInForce({.notesPath = path,
                     .noteExtension = std::u16string(kNoteExtension),
                     .size = sizesOfCopies ? TSizeField::Bytes : TSizeField::Id});
 }

@@ -31,6 +31,7 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 
 namespace {
@@ -536,12 +537,12 @@ void RunInput(const TInput& input) {
   CheckBlockSizesAgree(workspace.notesPath);
   platform::UseAnsiCodePage(input.codePage);
   // A fresh state for each input, so that a saved input replays alike.
-  ResetPluginState({.notesPath = workspace.notesPath, .noteExtension = u".txt"});
+  PutSettingsInForce({.notesPath = workspace.notesPath, .noteExtension = u".txt"});
 
   RunTree<std::string>(input.requests);
   RunTree<std::u16string>(input.requests);
   MinorEntryPoints(input.requests.empty() ? std::string("\\nowhere") : input.requests.front());
-  ResetPluginState({.notesPath = workspace.notesPath, .noteExtension = u".txt", .size = TSizeField::Bytes});
+  PutSettingsInForce({.notesPath = workspace.notesPath, .noteExtension = u".txt", .size = TSizeField::Bytes});
   CheckCopySizes<std::string>();
   CheckCopySizes<std::u16string>();
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hook_points.h"
 #include "platform/platform.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -266,7 +267,7 @@ TOut Convert(TConverters& converters, const char* in, std::size_t inLeft, std::s
 }  // namespace
 
 std::string WideToAnsi(std::u16string_view wide) {
-  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
+  if (hooks::FaultHere(TFault::Convert)) throw std::bad_alloc();
   TCodePage& active = ActiveCodePage();
   if (!active.byteOfUnit.empty()) {
     std::string ansi(wide.size(), '\0');
@@ -278,7 +279,7 @@ std::string WideToAnsi(std::u16string_view wide) {
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
-  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
+  if (hooks::FaultHere(TFault::Convert)) throw std::bad_alloc();
   return Convert<std::u16string>(ActiveCodePage().toWide, ansi.data(), ansi.size(), 1, u'\uFFFD');
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -75,18 +74,6 @@ struct TFileStamp {
 };
 bool FileStampAt(const std::string& path, TFileStamp& stamp);
 bool FileStampOf(TFileHandle file, TFileStamp& stamp);
-
-// Opens and bytes read through OpenFileForReading and ReadFileBlock since the
-// library was loaded: tests prove with them what an operation reads.
-struct TReadCounts {
-  std::uint64_t opens = 0;
-  std::uint64_t bytes = 0;
-};
-TReadCounts ReadCounts();
-
-// Files this layer has opened and not yet closed. Checks use it to prove that
-// no operation leaves a handle behind.
-std::size_t OpenFileCount();
 
 // --- Local files that downloads write ---
 //
@@ -287,47 +274,9 @@ using TWindow = void*;
 TWindow FindTopLevelWindow(const char* className);
 
 // Shows a modal message box and returns when the user has closed it. `style`
-// holds the platform's message box flags (buttons and icon).
+// holds the platform's message box flags (buttons and icon). On POSIX the
+// host's own box shows it (UseHostMessageBox); without one it is skipped.
 void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view caption, unsigned style);
-
-// The native test programs have no screen: each box is recorded instead.
-struct TMessageBox {
-  TWindow owner;
-  std::u16string text;
-  std::u16string caption;
-  unsigned style;
-};
-bool MessageBoxesAreRecorded();
-std::vector<TMessageBox> TakeRecordedMessageBoxes();
-
-// --- Faults that tests make happen ---
-
-// The steps of a download that can fail: opening and reading the notes file,
-// converting text to or from the ANSI code page (which has no failure
-// result: its fault always throws), creating, writing (space reserved, bytes
-// written, the date set, the file closed) and putting in place a local file.
-enum class TFault { OpenNotes, ReadNotes, Convert, CreateLocal, WriteLocal, ReplaceLocal };
-
-// Makes the call of that step after `callsBefore` more succeed fail as the
-// system would fail it, or throw std::bad_alloc when `throws`; once. Tests
-// prove with it that a failure at any step is answered and cleaned up.
-void InjectFault(TFault step, std::size_t callsBefore, bool throws);
-
-// True when a fault is injected and not yet met.
-bool FaultPending();
-
-// Forgets an injected fault that was not met.
-void ClearFault();
-
-// What the platform calls at each step: true when this call is to fail
-// (it throws instead when the fault says so).
-bool FaultHere(TFault step);
-
-// Makes local files be written as on a file system that offers neither
-// unnamed files nor files deleted on close (false), or as the system offers
-// them (true, the default): tests reach the named fallback with it.
-void UseProvisionalFiles(bool use);
-bool ProvisionalFilesUsed();
 
 // --- What hosts on this system expect ---
 
@@ -344,10 +293,10 @@ using THostMessageBox = int (*)(char* text, char* caption, long flags);
 void UseHostMessageBox(THostMessageBox box);
 
 // Called once when a host loads the plugin as a shared library (the test
-// programs link the same code and keep the defaults): the ANSI code page
-// becomes the character set of the user's locale, and boxes are no longer
-// recorded but skipped, as under a host without a display, unless the host
-// gives its own message box.
+// programs link the same code and keep the default, code page 1252): the
+// ANSI code page becomes the character set of the user's locale. A box is
+// shown through the host's own message box, or skipped, as under a host
+// without a display.
 void PrepareHostedLibrary();
 #endif
 

@@ -1,7 +1,7 @@
 // POSIX implementation of the platform layer, for the native tests and for
 // the plugin library that a host loads on Linux; its ANSI code page is
-// code_pages_posix.cpp. The tests read the message boxes, which are
-// recorded; the library shows boxes through the host (PrepareHostedLibrary).
+// code_pages_posix.cpp. The library shows boxes through the host's own
+// message box where it gives one; the test build records them.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/code_pages_posix.h"
+#include "platform/hook_points.h"
 
 namespace platform {
 
@@ -38,9 +39,6 @@ struct TReadingFile {
 };
 std::mutex readingFilesLock;
 std::vector<TReadingFile> readingFiles;
-std::atomic<std::size_t> openFiles{0};
-std::atomic<std::uint64_t> readOpens{0};
-std::atomic<std::uint64_t> bytesRead{0};
 
 bool IsOpenForReading(const struct stat& target) {
   std::lock_guard lock(readingFilesLock);
@@ -58,7 +56,7 @@ TFileStamp StampOf(const struct stat& status) {
 }
 
 int Counted(int descriptor) {
-  if (descriptor >= 0) ++openFiles;
+  if (descriptor >= 0) hooks::FileOpened();
   return descriptor;
 }
 
@@ -67,7 +65,7 @@ int Counted(int descriptor) {
 // Opened without waiting, so that a pipe cannot hang the host; it is refused
 // right after, with every other file that is not a regular one.
 TFile OpenFileForReading(const std::string& path) {
-  if (path.empty() || FaultHere(TFault::OpenNotes)) return TFile();
+  if (path.empty() || hooks::FaultHere(TFault::OpenNotes)) return TFile();
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return TFile();
   struct stat status;
@@ -81,16 +79,16 @@ TFile OpenFileForReading(const std::string& path) {
     std::lock_guard lock(readingFilesLock);
     readingFiles.push_back({descriptor, status.st_dev, status.st_ino});
   }
-  ++readOpens;
+  hooks::NotesOpened();
   return file;
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
-  if (FaultHere(TFault::ReadNotes)) return -1;
+  if (hooks::FaultHere(TFault::ReadNotes)) return -1;
   for (;;) {
     ssize_t count = ::read(static_cast<int>(file), buffer, size);
     if (count >= 0) {
-      bytesRead += static_cast<std::uint64_t>(count);
+      hooks::NotesRead(static_cast<std::uint64_t>(count));
       return count;
     }
     if (errno != EINTR) return -1;
@@ -98,11 +96,11 @@ std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
 }
 
 std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
-  if (FaultHere(TFault::ReadNotes)) return -1;
+  if (hooks::FaultHere(TFault::ReadNotes)) return -1;
   for (;;) {
     ssize_t count = ::pread(static_cast<int>(file), buffer, size, static_cast<off_t>(offset));
     if (count >= 0) {
-      bytesRead += static_cast<std::uint64_t>(count);
+      hooks::NotesRead(static_cast<std::uint64_t>(count));
       return count;
     }
     if (errno != EINTR) return -1;
@@ -127,8 +125,6 @@ bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
   return true;
 }
 
-TReadCounts ReadCounts() { return {readOpens, bytesRead}; }
-
 namespace {
 
 // Closes a descriptor this layer counted; the result of close().
@@ -138,7 +134,7 @@ int CloseCounted(int descriptor) {
     std::erase_if(readingFiles, [&](const TReadingFile& open) { return open.descriptor == descriptor; });
   }
   int result = ::close(descriptor);
-  if (result == 0 || errno != EBADF) --openFiles;  // closed, also when close() reports an error
+  if (result == 0 || errno != EBADF) hooks::FileClosed();  // closed, also when close() reports an error
   return result;
 }
 
@@ -151,8 +147,6 @@ constexpr mode_t kKeptModeBits = 0777;
 void CloseFile(TFileHandle file) {
   if (file != kNoFile) CloseCounted(static_cast<int>(file));
 }
-
-std::size_t OpenFileCount() { return openFiles; }
 
 namespace {
 
@@ -218,7 +212,7 @@ namespace {
 // An unnamed file in the folder of `targetName`, where the file system
 // offers them; with the permissions the user's umask gives new files.
 bool OpenUnnamed(const std::string& targetName, TFileInProgress& file) {
-  if (!ProvisionalFilesUsed()) return false;
+  if (!hooks::ProvisionalFilesUsed()) return false;
   std::string folder = FolderPart(targetName);
   file.file = TFile(Counted(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
   file.provisional = IsOpen(file.file);
@@ -252,7 +246,7 @@ void KeepOwner(int descriptor, const TLocalFile& replaced) {
 
 bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
   std::string name;
-  if (!LocalName(target, name) || FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
   return OpenUnnamed(name, file) || OpenBeside(name, file);
 }
@@ -261,7 +255,7 @@ bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
 // bits, and the bits are set after it.
 bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
   std::string name;
-  if (!LocalName(target, name) || FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
   file.replaces = true;
   if (!OpenUnnamed(name, file) && !OpenBeside(name, file)) return false;
@@ -274,7 +268,7 @@ bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced
 // fallocate() rather than posix_fallocate(), which on a file system without
 // it writes a byte into every block instead: that is the flush's work twice.
 TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
-  if (FaultHere(TFault::WriteLocal)) return TSpace::Failed;
+  if (hooks::FaultHere(TFault::WriteLocal)) return TSpace::Failed;
   if (size == 0) return TSpace::Reserved;
   for (;;) {
     if (::fallocate(static_cast<int>(file), 0, 0, static_cast<off_t>(size)) == 0) return TSpace::Reserved;
@@ -285,7 +279,7 @@ TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
-  if (FaultHere(TFault::WriteLocal)) return false;
+  if (hooks::FaultHere(TFault::WriteLocal)) return false;
   while (size > 0) {
     ssize_t count = ::write(static_cast<int>(file), data, size);
     if (count < 0 && errno == EINTR) continue;
@@ -299,7 +293,7 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 bool FlushFile(TFileHandle file) { return ::fsync(static_cast<int>(file)) == 0; }
 
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
-  if (FaultHere(TFault::WriteLocal)) return false;
+  if (hooks::FaultHere(TFault::WriteLocal)) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<std::time_t>(unixSeconds), 0}};
   return ::futimens(static_cast<int>(file), times) == 0;
 }
@@ -326,7 +320,7 @@ bool LinkDescriptor(int descriptor, const std::string& name) {
 // A new unnamed file linked in under its name, then closed; the name goes
 // again when the close reports a loss.
 TPlacing LinkUnnamed(TFileInProgress& file, const std::string& target) {
-  bool fault = FaultHere(TFault::WriteLocal);
+  bool fault = hooks::FaultHere(TFault::WriteLocal);
   if (!LinkDescriptor(static_cast<int>(file.file.handle), target))
     return errno == EEXIST ? TPlacing::TargetTaken : TPlacing::Failed;
   if (!CloseWritten(file, fault)) {
@@ -374,11 +368,11 @@ TPlacing MoveToFreeName(const std::string& from, const std::string& to) {
 
 TPlacing PutFileInPlace(TFileInProgress& file) {
   std::string target, beside;
-  if (!IsOpen(file.file) || !LocalName(file.target, target) || FaultHere(TFault::ReplaceLocal))
+  if (!IsOpen(file.file) || !LocalName(file.target, target) || hooks::FaultHere(TFault::ReplaceLocal))
     return TPlacing::Failed;
   if (file.provisional && !file.replaces) return LinkUnnamed(file, target);
   if (file.provisional && !NameBeside(file, target)) return TPlacing::Failed;
-  if (!CloseWritten(file, FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;
+  if (!CloseWritten(file, hooks::FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;
   TPlacing placing = TPlacing::Failed;
   if (!file.replaces) placing = MoveToFreeName(beside, target);
   else if (::rename(beside.c_str(), target.c_str()) == 0) placing = TPlacing::Placed;
@@ -457,13 +451,10 @@ TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-// --- Windows and message boxes: the host's own boxes, or recorded ones ---
+// --- Windows and message boxes: the host's own boxes ---
 
 // Boxes are shown from any thread, outside the plugin's lock.
 namespace {
-std::mutex recordedBoxesLock;
-std::vector<TMessageBox> recordedBoxes;
-std::atomic<bool> recordBoxes{true};  // the tests read them; a hosted library skips them
 std::atomic<THostMessageBox> hostMessageBox{nullptr};
 }  // namespace
 
@@ -473,25 +464,13 @@ void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view
   if (THostMessageBox box = hostMessageBox) {
     std::string hostText = Utf8Text(text), hostCaption = Utf8Text(caption);
     box(hostText.data(), hostCaption.data(), static_cast<long>(style));
-  } else if (recordBoxes) {
-    TMessageBox recorded{owner, std::u16string(text), std::u16string(caption), style};
-    std::lock_guard lock(recordedBoxesLock);
-    recordedBoxes.push_back(std::move(recorded));
+  } else {
+    hooks::RecordBox(owner, text, caption, style);
   }
-}
-
-bool MessageBoxesAreRecorded() { return recordBoxes && hostMessageBox.load() == nullptr; }
-
-std::vector<TMessageBox> TakeRecordedMessageBoxes() {
-  std::lock_guard lock(recordedBoxesLock);
-  return std::exchange(recordedBoxes, {});
 }
 
 void UseHostMessageBox(THostMessageBox box) { hostMessageBox = box; }
 
-void PrepareHostedLibrary() {
-  recordBoxes = false;
-  UseLocaleCharacterSet();
-}
+void PrepareHostedLibrary() { UseLocaleCharacterSet(); }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Win32 implementation of the platform layer.
 #include "platform/platform.h"
 
+#include "platform/file_time.h"
+#include "platform/hook_points.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -18,13 +21,9 @@ HANDLE AsHandle(TFileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 constexpr DWORD kLargestTransfer = 0x40000000;
 
-std::atomic<std::size_t> openFiles{0};
-std::atomic<std::uint64_t> readOpens{0};
-std::atomic<std::uint64_t> bytesRead{0};
-
 TFileHandle Counted(HANDLE handle) {
   if (handle == INVALID_HANDLE_VALUE) return kNoFile;
-  ++openFiles;
+  hooks::FileOpened();
   return reinterpret_cast<TFileHandle>(handle);
 }
 
@@ -53,34 +52,34 @@ std::uint64_t Ticks(const FILETIME& time) {
 }  // namespace
 
 TFile OpenFileForReading(const std::string& path) {
-  if (path.empty() || FaultHere(TFault::OpenNotes)) return TFile();
+  if (path.empty() || hooks::FaultHere(TFault::OpenNotes)) return TFile();
   TFile file(DiskFileOnly(Counted(::CreateFileW(UnicodeApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                                 nullptr))));
-  if (IsOpen(file)) ++readOpens;
+  if (IsOpen(file)) hooks::NotesOpened();
   return file;
 }
 
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size) {
-  if (FaultHere(TFault::ReadNotes)) return -1;
+  if (hooks::FaultHere(TFault::ReadNotes)) return -1;
   DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
   DWORD count = 0;
   if (!::ReadFile(AsHandle(file), buffer, wanted, &count, nullptr)) return -1;
-  bytesRead += count;
+  hooks::NotesRead(count);
   return static_cast<std::ptrdiff_t>(count);
 }
 
 // A read with an offset: one call, and the file's position is left alone
 // in meaning (the next sequential read seeks first anyway).
 std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size) {
-  if (FaultHere(TFault::ReadNotes)) return -1;
+  if (hooks::FaultHere(TFault::ReadNotes)) return -1;
   DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   DWORD count = 0;
   if (!::ReadFile(AsHandle(file), buffer, wanted, &count, &at)) return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-  bytesRead += count;
+  hooks::NotesRead(count);
   return static_cast<std::ptrdiff_t>(count);
 }
 
@@ -116,13 +115,9 @@ bool FileStampOf(TFileHandle file, TFileStamp& stamp) {
   return true;
 }
 
-TReadCounts ReadCounts() { return {readOpens, bytesRead}; }
-
 void CloseFile(TFileHandle file) {
-  if (file != kNoFile && ::CloseHandle(AsHandle(file))) --openFiles;
+  if (file != kNoFile && ::CloseHandle(AsHandle(file))) hooks::FileClosed();
 }
-
-std::size_t OpenFileCount() { return openFiles; }
 
 namespace {
 
@@ -174,7 +169,7 @@ bool DeleteOnClose(const TFile& file, bool deleted) {
 // The file deleted on close until it is complete, where the file system
 // offers that.
 void MakeProvisional(TFileInProgress& file) {
-  file.provisional = ProvisionalFilesUsed() && DeleteOnClose(file.file, true);
+  file.provisional = hooks::ProvisionalFilesUsed() && DeleteOnClose(file.file, true);
 }
 
 // A file beside the target under a name of the plugin's own.
@@ -201,9 +196,9 @@ bool OpenBeside(const std::u16string& target, DWORD attributes, TFileInProgress&
 // it needs no move. Where the file system cannot delete on close, it is
 // written beside its name and moved there.
 bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
-  if (target.empty() || FaultHere(TFault::CreateLocal)) return false;
+  if (target.empty() || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
-  if (!ProvisionalFilesUsed()) return OpenBeside(target, FILE_ATTRIBUTE_NORMAL, file);
+  if (!hooks::ProvisionalFilesUsed()) return OpenBeside(target, FILE_ATTRIBUTE_NORMAL, file);
   file.file = TFile(DiskFileOnly(Release(CreateForWriting(target, FILE_ATTRIBUTE_NORMAL))));
   if (!IsOpen(file.file)) return false;
   MakeProvisional(file);
@@ -214,7 +209,7 @@ bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
 }
 
 bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
-  if (FaultHere(TFault::CreateLocal)) return false;
+  if (hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
   file.replaces = true;
   DWORD attributes = (replaced.keeps ? replaced.kept & kKeptAttributes : 0) | FILE_ATTRIBUTE_ARCHIVE;
@@ -224,7 +219,7 @@ bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced
 // The room taken as the file's allocation, which the file system holds for
 // it from then on (NTFS does). Wine does not offer it.
 TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
-  if (FaultHere(TFault::WriteLocal)) return TSpace::Failed;
+  if (hooks::FaultHere(TFault::WriteLocal)) return TSpace::Failed;
   if (size == 0) return TSpace::Reserved;
   FILE_ALLOCATION_INFO allocation{};
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
@@ -236,7 +231,7 @@ TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
-  if (FaultHere(TFault::WriteLocal)) return false;
+  if (hooks::FaultHere(TFault::WriteLocal)) return false;
   while (size > 0) {
     DWORD wanted = size > kLargestTransfer ? kLargestTransfer : static_cast<DWORD>(size);
     DWORD count = 0;
@@ -250,10 +245,8 @@ bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
 bool FlushFile(TFileHandle file) { return ::FlushFileBuffers(AsHandle(file)) != 0; }
 
 bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
-  if (FaultHere(TFault::WriteLocal)) return false;
-  ULARGE_INTEGER ticks;
-  ticks.QuadPart = static_cast<ULONGLONG>(unixSeconds * 10'000'000LL + 116'444'736'000'000'000LL);
-  FILETIME time{ticks.LowPart, ticks.HighPart};
+  if (hooks::FaultHere(TFault::WriteLocal)) return false;
+  FILETIME time = FileTimeOf<FILETIME>(FileTimeTicksOf(unixSeconds));
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
@@ -265,11 +258,11 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
 // write-through: the bytes were accepted, and the rename needs no flush. A
 // new file's move never replaces a file that came meanwhile.
 TPlacing PutFileInPlace(TFileInProgress& file) {
-  if (!IsOpen(file.file) || FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
-  bool fault = FaultHere(TFault::WriteLocal);
+  if (!IsOpen(file.file) || hooks::FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
+  bool fault = hooks::FaultHere(TFault::WriteLocal);
   if (file.provisional && !DeleteOnClose(file.file, false)) return TPlacing::Failed;
   bool closed = ::CloseHandle(AsHandle(Release(file.file))) != 0;
-  --openFiles;
+  hooks::FileClosed();
   bool underItsName = file.path.empty();
   if (!closed || fault) {
     if (underItsName) ::DeleteFileW(LocalApiPath(file.target).c_str());
@@ -343,12 +336,12 @@ std::basic_string<TUnit> UnitsFromCodePage(UINT codePage, std::string_view bytes
 }  // namespace
 
 std::string WideToAnsi(std::u16string_view wide) {
-  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
+  if (hooks::FaultHere(TFault::Convert)) throw std::bad_alloc();
   return BytesInCodePage(CP_ACP, std::wstring_view(reinterpret_cast<const wchar_t*>(wide.data()), wide.size()));
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
-  if (FaultHere(TFault::Convert)) throw std::bad_alloc();
+  if (hooks::FaultHere(TFault::Convert)) throw std::bad_alloc();
   return UnitsFromCodePage<char16_t>(CP_ACP, ansi);
 }
 
@@ -468,9 +461,7 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
 // --- Local time ---
 
 TLocalTime LocalTimeOf(std::int64_t unixSeconds) {
-  ULARGE_INTEGER ticks;
-  ticks.QuadPart = static_cast<ULONGLONG>(unixSeconds * 10'000'000LL + 116'444'736'000'000'000LL);
-  FILETIME utcTime{ticks.LowPart, ticks.HighPart};
+  FILETIME utcTime = FileTimeOf<FILETIME>(FileTimeTicksOf(unixSeconds));
   SYSTEMTIME utc{}, local{};
   ::FileTimeToSystemTime(&utcTime, &utc);
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
@@ -485,9 +476,5 @@ void ShowMessageBox(TWindow owner, std::u16string_view text, std::u16string_view
   std::wstring wideText(text.begin(), text.end()), wideCaption(caption.begin(), caption.end());
   ::MessageBoxW(static_cast<HWND>(owner), wideText.c_str(), wideCaption.c_str(), style);
 }
-
-bool MessageBoxesAreRecorded() { return false; }
-
-std::vector<TMessageBox> TakeRecordedMessageBoxes() { return {}; }
 
 }  // namespace platform

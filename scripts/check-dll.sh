@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Static check of a built plugin DLL with objdump: machine type, module name,
-# exactly the given entry points as undecorated export names, and no import
-# beyond the system's own DLLs.
+# exactly the given entry points as undecorated export names, no import
+# beyond the system's own DLLs, and no test hook (scripts/test-hooks.sh).
 # Usage: check-dll.sh DLL MACHINE MODULE-NAME [EXPORT...]
 #   MACHINE is the objdump file format, e.g. pei-i386 or pei-x86-64.
 set -euo pipefail
 dll=$1 format=$2 module=$3
 shift 3
 case $format in
-  pei-i386) objdump=i686-w64-mingw32-objdump ;;
-  *) objdump=x86_64-w64-mingw32-objdump ;;
+  pei-i386) objdump=i686-w64-mingw32-objdump nm=i686-w64-mingw32-nm ;;
+  *) objdump=x86_64-w64-mingw32-objdump nm=x86_64-w64-mingw32-nm ;;
 esac
 failures=0
 fail() { echo "check-dll: $dll: $*" >&2; failures=$((failures + 1)); }
@@ -37,5 +37,7 @@ while read -r imported; do
   [[ $system_dlls == *" ${imported,,} "* ]] || fail "imports $imported"
 done < <(awk '/DLL Name:/ {print $3}' <<<"$headers")
 
-[ "$failures" -eq 0 ] && echo "check-dll: $dll: $format, $module, $# exports, system imports only"
+hooks=$("$(dirname "$0")/test-hooks.sh" "$nm" "$dll") || fail "$hooks"
+
+[ "$failures" -eq 0 ] && echo "check-dll: $dll: $format, $module, $# exports, system imports only, no test hook"
 exit $((failures > 0))

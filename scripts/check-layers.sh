@@ -69,7 +69,8 @@ check_calls() {
   grep -qs x86_64-w64-mingw32 "$tree/CMakeCache.txt" && nm=x86_64-w64-mingw32-nm
   grep -qs i686-w64-mingw32 "$tree/CMakeCache.txt" && nm=i686-w64-mingw32-nm
   # The objects of the plugin's own targets whose sources exist (a stale
-  # object of a removed source is not looked at), with their layers.
+  # object of a removed source is not looked at), with their layers: the
+  # shipped ones and the test build's copy with its test platform layer.
   local objects=() object name layer
   declare -A object_rank object_layer
   while read -r object; do
@@ -79,7 +80,8 @@ check_calls() {
     objects+=("$object")
     object_rank[$object]=${rank[$layer]}
     object_layer[$object]="$name $layer"
-  done < <(find "$tree" \( -path '*/velnor_core.dir/*' -o -path '*/velnor_plugin.dir/*' -o -path '*/VELNOR_WFX.dir/*' \) \
+  done < <(find "$tree" \( -path '*/velnor_core.dir/*' -o -path '*/velnor_plugin.dir/*' -o -path '*/VELNOR_WFX.dir/*' \
+                           -o -path '*/velnor_test_core.dir/*' -o -path '*/velnor_test_plugin.dir/*' \) \
              \( -name '*.cpp.o' -o -name '*.cpp.obj' \))
   [ ${#objects[@]} -gt 0 ] || { fail "$tree: no object of the plugin's layers"; return; }
   # One line for each object ("O"), and for each symbol it defines ("D")

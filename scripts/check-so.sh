@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static check of the Linux plugin library with readelf and nm: an x86-64
-# shared object that exports exactly the given entry points and needs no
-# library beyond the C library and its loader.
+# shared object that exports exactly the given entry points, needs no
+# library beyond the C library and its loader, and holds no test hook
+# (scripts/test-hooks.sh).
 # Usage: check-so.sh LIBRARY EXPORT...
 set -euo pipefail
 library=$1
@@ -26,5 +27,7 @@ while read -r needed; do
   esac
 done < <(readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 
-[ "$failures" -eq 0 ] && echo "check-so: $library: x86-64 shared object, $# exports, C library only"
+hooks=$("$(dirname "$0")/test-hooks.sh" nm "$library") || fail "$hooks"
+
+[ "$failures" -eq 0 ] && echo "check-so: $library: x86-64 shared object, $# exports, C library only, no test hook"
 exit $((failures > 0))

@@ -11,13 +11,12 @@
 #include "tag_types/text_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
-namespace {
+#include "platform/hook_points.h"
 
-std::atomic<std::size_t> chosenBlockSize{0};
+namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
@@ -173,12 +172,7 @@ bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
 
 }  // namespace
 
-std::size_t TextBlockSize() {
-  std::size_t chosen = chosenBlockSize;
-  return chosen > 0 ? chosen : kTextFileBlockSize;
-}
-
-void SetTextBlockSize(std::size_t size) { chosenBlockSize = size; }
+std::size_t TextBlockSize() { return platform::hooks::TextBlockSize(kTextFileBlockSize); }
 
 bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
   CloseTextFile(file);

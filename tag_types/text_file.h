@@ -38,9 +38,8 @@ inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
 
 // The size of the blocks every reader of the notes file takes:
 // kTextFileBlockSize, unless a test chooses a small one to put every seam of
-// a file somewhere. 0 restores the default.
+// a file somewhere (platform::SetTextBlockSize, in the test build only).
 std::size_t TextBlockSize();
-void SetTextBlockSize(std::size_t size);
 
 // Opens the file at `path` (UTF-8), closing `file` first if it is open, to be
 // read in blocks of `blockSize` bytes (0: TextBlockSize()). False when the

@@ -17,6 +17,7 @@
 #include "VELNOR_WFX/VELNOR_WFX.h"
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,7 +47,7 @@ std::basic_string<TWideChar> Wide(std::string_view ascii) { return {ascii.begin(
 int main(int argc, char** argv) {
   if (argc < 6 || argc > 7 || (argc == 7 && std::string_view(argv[6]) != "named")) return 100;
   platform::UseProvisionalFiles(argc != 7);
-  ResetPluginState({.notesPath = argv[1], .noteExtension = u""});
+  PutSettingsInForce({.notesPath = argv[1], .noteExtension = u""});
   killAtPercent = std::atoi(argv[5]);
   FsInitW(1, KillAtPercent, nullptr, nullptr);
   std::basic_string<TWideChar> remote = Wide(argv[2]), local = Wide(argv[3]);

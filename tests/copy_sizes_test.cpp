@@ -13,6 +13,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "generator/notes_generator.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -89,7 +90,7 @@ TEST(CopySizes, EveryListedNoteIsTheSizeOfItsCopy) {
   int codePagesRun = 0;
   for (const std::string& file : files) {
     for (TNoteHeader header : {TNoteHeader::None, TNoteHeader::Yaml}) {
-      ResetPluginState(SizesOfCopies(file, header));
+      PutSettingsInForce(SizesOfCopies(file, header));
       for (unsigned codePage : {1252u, 1251u, 932u}) {
         TCodePageScope scope(codePage);
         if (!scope.active) continue;
@@ -142,7 +143,7 @@ TEST(CopySizes, EachFormOfTheCopyHasItsSize) {
     TCodePageScope scope(form.codePage);
     if (!scope.active) continue;
     ++run;
-    if (form.header != pointedWith) ResetPluginState(SizesOfCopies(notes.path, *(pointedWith = form.header)));
+    if (form.header != pointedWith) PutSettingsInForce(SizesOfCopies(notes.path, *(pointedWith = form.header)));
     EXPECT_EQ(ListedSize(false), form.ansiSize) << form.codePage;
     EXPECT_EQ(ListedSize(true), form.unicodeSize) << form.codePage;
   }
@@ -165,7 +166,7 @@ TEST(CopySizes, CountedOnceFromTheListedFoldersNotesAlone) {
   const std::string listed = NoteEntry("one", 21) + NoteEntry("two\x02\x02lines", 22) + NoteEntry("", 23);
   TTempFile notes(NotesFile(FolderEntry("Other", 10) + other + kFolderEnd + FolderEntry("Listed", 20) + listed +
                             kFolderEnd + NoteEntry("At the root", 30)));
-  ResetPluginState(SizesOfCopies(notes.path));
+  PutSettingsInForce(SizesOfCopies(notes.path));
   ASSERT_EQ(ListFolder("\\"), (TEntries{Dir("Other"), Dir("Listed"), File(13, "At the root.txt")}));
   for (bool unicode : {false, true}) {
     platform::TReadCounts start = platform::ReadCounts();
@@ -186,7 +187,7 @@ TEST(CopySizes, CountedOnceFromTheListedFoldersNotesAlone) {
 // files" operation and then copies them there: the sizes are counted through
 // the notes file the operation holds, and are those of the copies.
 TEST(CopySizes, CountedWithinADownloadOperation) {
-  ResetPluginState(SizesOfCopies(DataFile("../dc/fixture-tree.adr")));
+  PutSettingsInForce(SizesOfCopies(DataFile("../dc/fixture-tree.adr")));
   for (bool unicode : {false, true}) {
     HostStartsCopy(kOperationGetMultiple, unicode);
     EXPECT_EQ(WrongSizes(unicode), std::vector<std::string>()) << (unicode ? "Unicode" : "ANSI");
@@ -213,7 +214,7 @@ std::string TwoFolders(const char* first, const char* second) {
 // and where it does not, the place read tells, and the tree is read afresh.
 TEST(CopySizes, CountedForTheNotesThePathNamesNow) {
   TTempFile notes(TwoFolders("AAA", "BBB"));
-  ResetPluginState(SizesOfCopies(notes.path));
+  PutSettingsInForce(SizesOfCopies(notes.path));
   ASSERT_EQ(ListFolder("\\"), (TEntries{Dir("AAA"), Dir("BBB")}));
   std::filesystem::file_time_type time = std::filesystem::last_write_time(notes.path);
   Rewrite(notes.path, TwoFolders("BBB", "AAA"));
@@ -235,10 +236,10 @@ TEST(CopySizes, FaultsWhileCountingAreNotKept) {
                             NoteEntry("short", 3) + kFolderEnd));
   int listedAsZero = 0;
   for (std::size_t blockSize : {std::size_t{0}, std::size_t{16 * 1024}}) {
-    SetTextBlockSize(blockSize);
+    platform::SetTextBlockSize(blockSize);
     for (bool unicode : {false, true}) {
       auto list = [&] { return unicode ? ListFolderW("\\F") : ListFolder("\\F"); };
-      ResetPluginState(SizesOfCopies(notes.path));
+      PutSettingsInForce(SizesOfCopies(notes.path));
       const std::optional<TEntries> right = list();
       ASSERT_TRUE(right && right->size() == 2 && right->front().size > 150 * 1024);
       for (TFault step : {TFault::OpenNotes, TFault::ReadNotes, TFault::Convert}) {
@@ -247,7 +248,7 @@ TEST(CopySizes, FaultsWhileCountingAreNotKept) {
             std::string what = "step " + std::to_string(static_cast<int>(step)) + (throws ? ", thrown" : "") +
                                ", blocks of " + std::to_string(blockSize) + (unicode ? ", Unicode" : ", ANSI") +
                                ", after " + std::to_string(callsBefore) + " calls";
-            ResetPluginState(SizesOfCopies(notes.path));
+            PutSettingsInForce(SizesOfCopies(notes.path));
             ASSERT_EQ(ListFolder("\\"), (TEntries{Dir("F")}));  // the tree read first
             platform::InjectFault(step, callsBefore, throws);
             std::optional<TEntries> listed = list();
@@ -268,7 +269,7 @@ TEST(CopySizes, FaultsWhileCountingAreNotKept) {
         }
       }
     }
-    SetTextBlockSize(0);
+    platform::SetTextBlockSize(0);
   }
   EXPECT_GT(listedAsZero, 0) << "a failed read shows 0";
   PointPluginAtNothing();

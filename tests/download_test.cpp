@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
@@ -426,7 +427,7 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
   const TRun runs[] = {{0, false, true}, {0, true, true}, {16 * 1024, false, true}, {16 * 1024, true, true},
                        {0, true, false}};
   for (const auto& [blockSize, inOperation, provisional] : runs) {
-    SetTextBlockSize(blockSize);
+    platform::SetTextBlockSize(blockSize);
     platform::UseProvisionalFiles(provisional);
     PointPluginAt(notes.file.path);
     if (inOperation) HostStartsCopy();
@@ -468,7 +469,7 @@ TEST(Download, FailureAtEveryStepLeavesNothingBehind) {
       }
     }
     if (inOperation) HostEndsCopy();
-    SetTextBlockSize(0);
+    platform::SetTextBlockSize(0);
   }
   platform::UseProvisionalFiles(true);
 }

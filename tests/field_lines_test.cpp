@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VELNOR_WFX/plugin_state.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TBlockSizeScope {
-  explicit TBlockSizeScope(std::size_t size) { SetTextBlockSize(size); }
-  ~TBlockSizeScope() { SetTextBlockSize(0); }
+  explicit TBlockSizeScope(std::size_t size) { platform::SetTextBlockSize(size); }
+  ~TBlockSizeScope() { platform::SetTextBlockSize(0); }
   TBlockSizeScope(const TBlockSizeScope&) = delete;
   TBlockSizeScope& operator=(const TBlockSizeScope&) = delete;
 };
@@ -124,7 +125,7 @@ std::string FrontMatterOf(const TFieldLineCase& test) {
 // content fields and the front matter.
 void ExpectReadAlike(const TFieldLineCase& test, const std::string& notesPath, const std::string& where) {
   const std::string remote = "\\" + test.name;
-  ResetPluginState({.notesPath = notesPath, .noteExtension = u""});
+  PutSettingsInForce({.notesPath = notesPath, .noteExtension = u""});
   TListed listed = ListedAtTheRoot();
   EXPECT_EQ(listed.name, test.name) << where;
   EXPECT_EQ(listed.size, static_cast<std::uint32_t>(test.id)) << where;
@@ -139,7 +140,7 @@ void ExpectReadAlike(const TFieldLineCase& test, const std::string& notesPath, c
   EXPECT_EQ(FieldOf(remote, 0), test.url.empty() ? "(empty)" : test.url) << where;
   EXPECT_EQ(FieldOf(remote, 1), test.created == 0 ? "(empty)" : std::to_string(TicksOf(test.created))) << where;
   EXPECT_EQ(FieldOf(remote, 2), std::to_string(test.id)) << where;
-  ResetPluginState({.notesPath = notesPath, .noteExtension = u".md", .header = TNoteHeader::Yaml});
+  PutSettingsInForce({.notesPath = notesPath, .noteExtension = u".md", .header = TNoteHeader::Yaml});
   EXPECT_EQ(Download(remote + ".md", true), FrontMatterOf(test) + test.copied) << where << ", with front matter";
   PointPluginAtNothing();
 }
@@ -160,11 +161,11 @@ TEST(FieldLines, ListedCopiedAndFieldedAlike) {
 TEST(FieldLines, ALoneLineBreakMarkEndsNoLine) {
   TTempFile notes(NotesFile("#NOTE\n\tID=3\n\tNAME=one\x02two\x02\x02\x02three\n\n"));
   const std::string copied = "one\x02two\r\n\x02three\r\n";
-  ResetPluginState({.notesPath = notes.path, .noteExtension = u""});
+  PutSettingsInForce({.notesPath = notes.path, .noteExtension = u""});
   EXPECT_EQ(ListedAtTheRoot().name, "one_two");
   EXPECT_EQ(Download("\\one_two"), copied);
   EXPECT_EQ(FieldOf("\\one_two", 3), "2");
-  ResetPluginState({.notesPath = notes.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
+  PutSettingsInForce({.notesPath = notes.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
   EXPECT_EQ(Download("\\one_two.md", true), "---\r\ntitle: \"one\\x02two\"\r\n---\r\n\r\n" + copied);
   PointPluginAtNothing();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "VELNOR_WFX/plugin_state.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -42,7 +43,7 @@ TEST(FrontMatter, Escapes) {
 // The plugin pointed at a notes file whose copies start with front matter.
 struct TFrontMatterNotes {
   explicit TFrontMatterNotes(std::string_view bytes) : notes(bytes) {
-    ResetPluginState({.notesPath = notes.file.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
+    PutSettingsInForce({.notesPath = notes.file.path, .noteExtension = u".md", .header = TNoteHeader::Yaml});
   }
   TPluginNotes notes;
 };
@@ -97,10 +98,10 @@ TEST(FrontMatter, LongAddressesAreWrittenWhole) {
     const std::string expected = "---\r\ntitle: \"Long address\"\r\nsource: " + YamlQuoted(url) +
                                  "\r\n---\r\n\r\nLong address\r\n";
     for (std::size_t blockSize : {1, 7, 4096, 0}) {
-      SetTextBlockSize(blockSize);
+      platform::SetTextBlockSize(blockSize);
       EXPECT_EQ(Download("\\Long address.md", true), expected) << url.size() << " in blocks of " << blockSize;
     }
-    SetTextBlockSize(0);
+    platform::SetTextBlockSize(0);
   }
 }
 

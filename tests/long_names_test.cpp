@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tests/plugin_fixture.h"
 
 namespace {

@@ -127,7 +127,7 @@ TEST(Memory, LongFieldLinesAndAddresses) {
   std::remove(local.path.c_str());
   EXPECT_TRUE(RunsWithinRoom([&] {
     if (!ListsTheseNotes(notes.path, {"\\Described", "\\Addressed"})) return false;
-    ResetPluginState({.notesPath = notes.path, .noteExtension = u"", .header = TNoteHeader::Yaml});
+    PutSettingsInForce({.notesPath = notes.path, .noteExtension = u"", .header = TNoteHeader::Yaml});
     return GetFile("\\Addressed", local.path) == kFileOk;
   }));
   std::ifstream copy(local.path, std::ios::binary | std::ios::ate);

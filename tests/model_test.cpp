@@ -10,6 +10,7 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "generator/notes_generator.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 

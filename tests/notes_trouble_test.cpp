@@ -5,6 +5,7 @@
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
@@ -24,7 +25,7 @@ std::vector<std::string> RootBoxes(bool unicode = false) {
 }
 
 void PointAt(std::string path, std::vector<std::string> placesLooked = {}) {
-  ResetPluginState({.notesPath = std::move(path),
+  PutSettingsInForce({.notesPath = std::move(path),
                     .noteExtension = u"",
                     .settingsFile = "/plugins/velnor.ini",
                     .placesLooked = std::move(placesLooked)});

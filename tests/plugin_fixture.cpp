@@ -7,12 +7,13 @@
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 
-void PointPluginAtNothing() { ResetPluginState({.notesPath = "", .noteExtension = u""}); }
+void PointPluginAtNothing() { PutSettingsInForce({.notesPath = "", .noteExtension = u""}); }
 
 void PointPluginAt(const std::string& path, std::u16string_view noteExtension) {
-  ResetPluginState({.notesPath = path, .noteExtension = std::u16string(noteExtension)});
+  PutSettingsInForce({.notesPath = path, .noteExtension = std::u16string(noteExtension)});
 }
 
 TPluginNotes::TPluginNotes(std::string_view bytes, std::u16string_view noteExtension) : file(bytes) {

@@ -6,6 +6,7 @@
 
 #include "PLUGIN_Main/properties.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 

@@ -11,6 +11,7 @@
 
 #include "PLUGIN_Main/notes_model.h"
 #include "VELNOR_WFX/plugin_state.h"
+#include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
 #include "tests/plugin_fixture.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 // The block size of every reader for one test; the default again after it.
 struct TBlockSizeScope {
-  explicit TBlockSizeScope(std::size_t size) { SetTextBlockSize(size); }
-  ~TBlockSizeScope() { SetTextBlockSize(0); }
+  explicit TBlockSizeScope(std::size_t size) { platform::SetTextBlockSize(size); }
+  ~TBlockSizeScope() { platform::SetTextBlockSize(0); }
   TBlockSizeScope(const TBlockSizeScope&) = delete;
   TBlockSizeScope& operator=(const TBlockSizeScope&) = delete;
 };
@@ -55,7 +56,7 @@ struct TSeen {
 };
 
 TSeen SeenThroughTheHost(const std::string& path) {
-  ResetPluginState({.notesPath = path, .noteExtension = u".txt", .size = TSizeField::Bytes});
+  PutSettingsInForce({.notesPath = path, .noteExtension = u".txt", .size = TSizeField::Bytes});
   TTreePaths tree = ListTree(true);
   TSeen seen{tree.folders, {}, {}};
   for (std::size_t i = 0; i < tree.notes.size(); ++i) {

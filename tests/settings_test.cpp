@@ -104,36 +104,47 @@ TEST(Settings, SettingsTextKeepsItsBytesWhereAnsiIsUtf8) {
 
 // --- The INI reader ---
 
-TEST(Settings, IniValueAsWindowsReadsIt) {
+// Every key as the reader hands it, "section|key|value", in the order of
+// the text.
+std::vector<std::string> KeysOf(std::string_view text) {
+  std::vector<std::string> keys;
+  ReadIniKeys(text, [&keys](const TIniKey& key) {
+    keys.push_back(std::string(key.section) + "|" + std::string(key.key) + "|" + std::string(key.value));
+  });
+  return keys;
+}
+
+TEST(Settings, IniKeysAsWindowsReadsThem) {
   struct TCase {
     std::string text;
-    std::optional<std::string> expected;  // of key "notes" in section "main"
+    std::vector<std::string> keys;
   };
   const TCase cases[] = {
-      {"[main]\nnotes=C:\\n.adr\n", "C:\\n.adr"},
-      {"[main]\r\nnotes=C:\\n.adr\r\n", "C:\\n.adr"},
-      {"[main]\nnotes=C:\\n.adr", "C:\\n.adr"},  // no line break at the end
-      {"  [ Main ]  \n\tNOTES \t=  C:\\my notes.adr \t\n", "C:\\my notes.adr"},
-      {"[MAIN] ; comment after the header\nNotes=x\n", "x"},
-      {"[other]\nnotes=x\n\n[main]\nnotes=y\n", "y"},
-      {"[main]\n[other]\nnotes=x\n[main]\nnotes=y\n", "y"},
-      {"[main]\nnotes=first\nnotes=second\n", "first"},
-      {"[main]\n;notes=commented\nnotes=real\n", "real"},
-      {"[main]\nnotes=C:\\a;b.adr ; not a comment\n", "C:\\a;b.adr ; not a comment"},
-      {"[main]\nnotes=\"C:\\Program Files\\n.adr\"\n", "C:\\Program Files\\n.adr"},
-      {"[main]\nnotes= 'C:\\quoted.adr' \n", "C:\\quoted.adr"},
-      {"[main]\nnotes=\"C:\\half.adr\n", "\"C:\\half.adr"},
-      {"[main]\nnotes=\"\n", "\""},
-      {"[main]\nnotes=a=b\n", "a=b"},
-      {"[main]\nnotes=\n", ""},
-      {"[main]\nnotes   \n", ""},  // a key without "=" has an empty value
-      {"[main]\nnotesfile=x\nnote=y\n", std::nullopt},
-      {"notes=before any section\n[main]\n", std::nullopt},
-      {"[other]\nnotes=x\n", std::nullopt},
-      {"[mainly]\nnotes=x\n", std::nullopt},
-      {"", std::nullopt},
+      {"[main]\nnotes=C:\\n.adr\n", {"main|notes|C:\\n.adr"}},
+      {"[main]\r\nnotes=C:\\n.adr\r\n", {"main|notes|C:\\n.adr"}},
+      {"[main]\nnotes=C:\\n.adr", {"main|notes|C:\\n.adr"}},  // no line break at the end
+      {"  [ Main ]  \n\tNOTES \t=  C:\\my notes.adr \t\n", {"Main|NOTES|C:\\my notes.adr"}},
+      {"[MAIN] ; comment after the header\nNotes=x\n", {"MAIN|Notes|x"}},
+      {"[main\nnotes=x\n", {"main|notes|x"}},  // a header without "]"
+      {"[other]\nnotes=x\n\n[main]\nnotes=y\n", {"other|notes|x", "main|notes|y"}},
+      {"[main]\n[other]\nnotes=x\n[main]\nnotes=y\n", {"other|notes|x", "main|notes|y"}},
+      {"[main]\nnotes=first\nnotes=second\n", {"main|notes|first", "main|notes|second"}},
+      {"[main]\n;notes=commented\nnotes=real\n", {"main|notes|real"}},
+      {"[main]\nnotes=C:\\a;b.adr ; not a comment\n", {"main|notes|C:\\a;b.adr ; not a comment"}},
+      {"[main]\nnotes=\"C:\\Program Files\\n.adr\"\n", {"main|notes|C:\\Program Files\\n.adr"}},
+      {"[main]\nnotes= 'C:\\quoted.adr' \n", {"main|notes|C:\\quoted.adr"}},
+      {"[main]\nnotes=\"C:\\half.adr\n", {"main|notes|\"C:\\half.adr"}},
+      {"[main]\nnotes=\"\n", {"main|notes|\""}},
+      {"[main]\nnotes=a=b\n", {"main|notes|a=b"}},
+      {"[main]\nnotes=\n", {"main|notes|"}},
+      {"[main]\nnotes   \n", {"main|notes|"}},  // a key without "=" has an empty value
+      {"[main]\nnotesfile=x\nnote=y\n", {"main|notesfile|x", "main|note|y"}},
+      {"notes=before any section\n[main]\n", {"|notes|before any section"}},
+      {"[mainly]\nnotes=x\n", {"mainly|notes|x"}},
+      {"\n \t\r\n;only a comment\n", {}},
+      {"", {}},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(IniValue(text, "main", "notes"), expected) << text;
+  for (const auto& [text, keys] : cases) EXPECT_EQ(KeysOf(text), keys) << text;
 }
 
 // --- Where the notes file is ---
@@ -327,6 +338,47 @@ TEST(Settings, HeaderKey) {
   }
 }
 
+// Of the keys the reader hands, the settings take those of [main] (in any
+// case), each by its name in any case, and of two of one name the first, as
+// Windows does: also when it is empty, when it names nothing usable, and
+// when another [main] holds the second.
+TEST(Settings, FirstOfEqualKeysCounts) {
+  struct TCase {
+    std::string text;
+    std::string notesPath;
+    TNoteHeader header;
+    std::string extension;
+    TSizeField size;
+  };
+  constexpr TNoteHeader kYaml = TNoteHeader::Yaml, kNone = TNoteHeader::None;
+  constexpr TSizeField kBytes = TSizeField::Bytes, kId = TSizeField::Id;
+  const TCase cases[] = {
+      {"[main]\nnotes=first\nnotes=second\n", "C:\\p\\first", kNone, ".txt", kId},
+      {"[main]\nnotes=\nnotes=second\n", "", kNone, ".txt", kId},
+      {"[main]\nNOTES=first\n[Other]\nnotes=other\n[MAIN]\nnotes=second\n", "C:\\p\\first", kNone, ".txt", kId},
+      {"[other]\nnotes=other\n[main]\nnotes=second\n", "C:\\p\\second", kNone, ".txt", kId},
+      {"notes=above\n[main]\nnotes=second\n", "C:\\p\\second", kNone, ".txt", kId},
+      {"[main]\nheader=yaml\nheader=none\n", "", kYaml, ".md", kId},
+      {"[main]\nheader=none\nHeader=yaml\n", "", kNone, ".txt", kId},
+      {"[main]\nextension=md\nextension=text\n", "", kNone, ".md", kId},
+      {"[main]\nextension=\nextension=md\n", "", kNone, "", kId},
+      {"[main]\nextension=a|b\nextension=md\n", "", kNone, ".txt", kId},
+      {"[main]\nextension\nextension=md\n", "", kNone, "", kId},
+      {"[main]\nsize=bytes\nsize=id\n", "", kNone, ".txt", kBytes},
+      {"[main]\nsize=id\n[main]\nsize=bytes\n", "", kNone, ".txt", kId},
+      {"[main]\nsize=BYTES\nnotes=n\nheader=YAML\nextension=e\nsize=id\nnotes=m\nheader=no\nextension=f\n",
+       "C:\\p\\n", kYaml, ".e", kBytes},
+  };
+  TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {}, {});
+  for (const TCase& expected : cases) {
+    TSettings settings = ParseSettings(expected.text, "C:\\p\\", environment);
+    EXPECT_EQ(settings.notesPath, expected.notesPath) << expected.text;
+    EXPECT_EQ(settings.header, expected.header) << expected.text;
+    EXPECT_EQ(EncodeUtf8(settings.noteExtension), expected.extension) << expected.text;
+    EXPECT_EQ(settings.size, expected.size) << expected.text;
+  }
+}
+
 TEST(Settings, NotesPathFromTheSettingsFile) {
   const std::string usual = "C:\\AppData\\Opera\\Opera\\notes.adr";
   TPathEnvironment environment = FakeEnvironment(TPathSyntax::Windows, {{"APPDATA", "C:\\AppData"}}, {usual});
@@ -404,10 +456,10 @@ TEST(Settings, PluginReadsTheNotesFileTheSettingsName) {
   TPluginFolder plugin;
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\nextension=\n");
   plugin.Write("Опера 王芳/notes.adr", kExampleNotes);
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank")}));
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=Опера 王芳/notes.adr\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   PointPluginAtNothing();
 }
@@ -428,10 +480,10 @@ TEST(Settings, SizeKey) {
   TPluginFolder plugin;
   plugin.Write("notes.adr", kExampleNotes);
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\nsize=bytes\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(15, "Call the bank.txt")}));
   plugin.Write("VELNOR_WFX.ini", "[main]\nnotes=notes.adr\n");
-  ResetPluginState(LoadSettings(plugin.library));
+  PutSettingsInForce(LoadSettings(plugin.library));
   EXPECT_EQ(ListFolder("\\"), (TEntries{Dir("Work"), File(3, "Call the bank.txt")}));
   PointPluginAtNothing();
 }

@@ -9,6 +9,7 @@
 
 #include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tests/plugin_fixture.h"
 
 #ifdef _WIN32

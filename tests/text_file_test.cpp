@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 #include "tests/test_files.h"
 

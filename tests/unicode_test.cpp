@@ -12,6 +12,7 @@
 #include "VELNOR_WFX/plugin_state.h"
 #include "VELNOR_WFX/remote_names.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 

@@ -209,11 +209,11 @@ xdotool mousemove --window "$window" 200 300
 
 # The full name of the entry under the cursor, or "" when none arrives.
 cursor_name() {
-  printf '' | xclip -selection clipboard -i
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool key --clearmodifiers ctrl+shift+c
   local name="" try
   for try in $(seq 25); do
-    name=$(xclip -selection clipboard -o 2>/dev/null || true)
+    name=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
     [ -n "$name" ] && break
     sleep 0.2
   done
@@ -435,12 +435,12 @@ xdotool key ctrl+a
 grep -v '^#' "$tree_manifest" | awk '{ path = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", path) }
   path !~ /\// { print path "\t" $2 }' | LC_ALL=C sort >"$work/root-sizes-expected"
 for try in $(seq 5); do
-  printf '' | xclip -selection clipboard -i
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool key --clearmodifiers alt+m
   sleep 0.3
   xdotool key Up Up Return  # "Copy all shown columns", second from the end
   sleep 0.3
-  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk -F '\t' '$3 ~ /^[0-9][0-9,. ]*$/ {
+  timeout 5 xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk -F '\t' '$3 ~ /^[0-9][0-9,. ]*$/ {
       size = $3; gsub(/[^0-9]/, "", size); print $1 ($2 == "" ? "" : "." $2) "\t" size }' |
     LC_ALL=C sort >"$work/root-sizes-shown"
   cmp -s "$work/root-sizes-shown" "$work/root-sizes-expected" && break
@@ -478,10 +478,10 @@ take_keyboard "$viewer"
 shot 09-viewer root
 read_text=no
 for try in $(seq 10); do
-  printf '' | xclip -selection clipboard -i
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool key --clearmodifiers ctrl+a ctrl+c
   sleep 0.3
-  xclip -selection clipboard -o >"$work/viewed" 2>/dev/null || true
+  timeout 5 xclip -selection clipboard -o >"$work/viewed" 2>/dev/null || true
   cmp -s "$work/viewed" "$viewed" && { read_text=yes; break; }
 done
 [ $read_text = yes ] || fail "the viewer does not show the text of $viewed (got: $(head -c 200 "$work/viewed"))"
@@ -520,12 +520,12 @@ back_to_panel
 header_y=183  # a row of pixels through the left panel's column headers
 
 shown_columns() {
-  printf '' | xclip -selection clipboard -i
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool key --clearmodifiers alt+m
   sleep 0.3
   xdotool key Up Up Return
   sleep 0.3
-  xclip -selection clipboard -o 2>/dev/null || true
+  timeout 5 xclip -selection clipboard -o 2>/dev/null || true
 }
 
 # What the panel must show of the note at $4 of the plugin in folder $3 of
