@@ -46,13 +46,13 @@ TFieldValue ReadId(const TFieldRequest& request) {
 }
 
 // A note's lines are counted when first asked for, in its text read at its
-// place in pieces: the model keeps no note texts, only the count once made.
-// Nothing when the note cannot be read at its place.
+// place in pieces (the model keeps no note texts), and the count is kept in
+// the model's entry. Nothing when the note cannot be read at its place.
 std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, const TRemoteEntry& remote) {
   TNoteFound found;
   if (FindNoteAtPlace(source, remote, found) != TLookup::Found) return std::nullopt;
   std::optional<std::uint32_t>& lines = found.model->entries[found.noteIndex].lines;
-  lines = CountLines(NoteTextAt(found.place));
+  lines = CountLines(EntryTextAt(found.place));
   GiveBackNotesFile(source, std::move(found.file));
   return lines;
 }

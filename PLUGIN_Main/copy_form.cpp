@@ -3,7 +3,6 @@
 
 #include "PLUGIN_Main/shown_entries.h"
 #include "tag_types/front_matter.h"
-#include "tag_types/names.h"
 #include "tag_types/utf.h"
 
 namespace {
@@ -18,11 +17,12 @@ std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
 
 TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place, TNoteHeader header) {
   if (header == TNoteHeader::None) return {};
-  std::string_view title = TitleOf(place.fields.name);
+  std::string_view title = EntryOf(place).title;
   std::string shown = title.empty() ? ShownTitle(model, note) : std::string(title);
   return [&place, shown](const TTextSink& write) {
-    TStoredText address = place.fields.url.empty() ? TStoredText() : NoteAddressAt(place);
-    return WriteFrontMatter(shown, place.fields.created, address, write);
+    TNotesEntry read = EntryOf(place);
+    TStoredText address = read.url.empty() ? TStoredText() : EntryAddressAt(place);
+    return WriteFrontMatter(shown, read.created, address, write);
   };
 }
 
@@ -40,7 +40,7 @@ std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& 
 
 std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
                                       TNoteHeader header) {
-  std::optional<TTextPlan> plan = PlanCopy(CopyHeader(model, note, place, header), NoteTextAt(place));
+  std::optional<TTextPlan> plan = PlanCopy(CopyHeader(model, note, place, header), EntryTextAt(place));
   if (!plan) return std::nullopt;
   return plan->bytes;
 }

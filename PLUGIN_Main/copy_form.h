@@ -13,7 +13,6 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/plugin_settings.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
 
 // What a copy of the note `note` of `model`, read at `place`, starts with
 // (UTF-8, in pieces; null for nothing): the front matter of its title (as

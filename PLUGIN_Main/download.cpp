@@ -12,7 +12,6 @@
 #include "tag_types/host_form.h"
 #include "tag_types/names.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
 
 namespace {
 
@@ -70,11 +69,11 @@ TStoredText CountedText(const TStoredText& stored, TProgressCount& progress) {
 
 // --- The local file ---
 
-// The note as its file is made from it: its fields (for the file's date),
+// The note as its file is made from it: its creation (for the file's date),
 // what the file starts with, its stored text, read in pieces, and what it
 // was found in.
 struct TNoteToWrite {
-  const TEntryFields& fields;
+  std::uint32_t created;  // a Unix time; 0 for none
   TStoredText header;  // UTF-8, in pieces; null for none. The text after it is UTF-8 too
   TStoredText text;
   const TNoteFound& found;
@@ -185,9 +184,8 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TGatheredWrites writes{file, {}, 0, false};
   if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
-  if (!note.found.place.bytes.whole && !NotesFileUnchanged(note.found)) return kFileReadError;
-  std::uint32_t created = note.fields.created;
-  if (created != 0 && !platform::SetModifiedTime(file, created)) return kFileWriteError;
+  if (!note.found.place.inMemory && !NotesFileUnchanged(note.found)) return kFileReadError;
+  if (note.created != 0 && !platform::SetModifiedTime(file, note.created)) return kFileWriteError;
   if (!Report(progress, 100)) return kFileUserAbort;
   bool flush = local.replaces && space == platform::TSpace::NotOffered;
   if (flush && !platform::FlushFile(file)) return kFileWriteError;
@@ -241,10 +239,10 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
     TWriting writing(source.writing, std::move(key));
-    const TEntryFields& fields = found.place.fields;
     TProgressCount count{progress, 2 * found.model->entries[found.noteIndex].length};
-    TNoteToWrite toWrite{fields, CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
-                         NoteTextAt(found.place), found};
+    TNoteToWrite toWrite{EntryOf(found.place).created,
+                         CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
+                         EntryTextAt(found.place), found};
     result = Report(count, 0) ? WriteLocalFile(toWrite, *target, copyFlags, count) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));

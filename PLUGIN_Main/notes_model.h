@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tag_types/block_source.h"
 #include "tag_types/name_tables.h"
-#include "tag_types/text_file.h"
 
 // A piece of the model's text store.
 struct TTextSpan {
@@ -66,12 +66,10 @@ inline std::string_view TextOf(const TNotesModel& model, TTextSpan span) {
   return std::string_view(model.texts).substr(span.offset, span.length);
 }
 
-// The one walk over the notes file: reads `file` from its first line into
-// `model`. A damaged entry costs only what is damaged: an ID that is no number
-// is 0, a CREATED that is none gives no date, an entry line always starts an
-// entry and a "-" always closes a folder, and a "-" with no folder open
-// closes nothing. False only when a read fails.
-bool BuildNotesModel(TTextFile& file, TNotesModel& model);
+// The one walk over the notes file (WalkNotesEntries): reads `source` from
+// its first byte into `model`, every entry in the folder the walk has open.
+// False only when a read fails.
+bool BuildNotesModel(const TBlockSource& source, TNotesModel& model);
 
 // One folder of `model` alone, as the root of a model of its own: its
 // entries with their kinds, IDs, dates and titles, which give the same shown

@@ -22,10 +22,8 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
   auto model = std::make_shared<TNotesModel>();
   model->noteExtension = source.settings.noteExtension;  // the names made in it end in it
   platform::TFileStamp before, after;
-  TTextFile text;
-  bool built = platform::FileStampOf(file, before) && ReadTextThrough(text, file) && BuildNotesModel(text, *model) &&
+  bool built = platform::FileStampOf(file, before) && BuildNotesModel(BlocksOfFile(file), *model) &&
                platform::FileStampOf(file, after);
-  CloseTextFile(text);
   if (!built) return nullptr;
   model->stamp = before;
   read = after;

@@ -15,9 +15,6 @@ using TFindDataW = WIN32_FIND_DATAW;
 inline constexpr std::size_t kFileNameCapacity = 260;  // characters, with the final zero
 inline constexpr DWORD kDirectoryAttribute = 0x10;
 
-// "No date known": the host then shows no date for the entry.
-inline constexpr FILETIME kNoDate = {0xFFFFFFFEu, 0xFFFFFFFFu};
-
 // Results of FsFindFirst and FsFindNext.
 inline const HANDLE kNoListing = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 inline constexpr BOOL kEntryFilled = -1;

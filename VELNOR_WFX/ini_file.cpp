@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr std::string_view kBlanks = " \t\r";
@@ -19,7 +18,7 @@ std::string_view Unquoted(std::string_view value);
 }  // namespace
 
 std::string IniFileText(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
+  if (bytes.starts_with(kUtf8ByteOrderMark)) return std::string(bytes.substr(kUtf8ByteOrderMark.size()));
   if (bytes.starts_with(kUtf16LittleEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), false));
   if (bytes.starts_with(kUtf16BigEndianMark)) return EncodeUtf8(Utf16Units(bytes.substr(2), true));
   if (IsWellFormedUtf8(bytes) || platform::AnsiCodePage() == platform::kUtf8CodePage) return std::string(bytes);

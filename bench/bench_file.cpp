@@ -19,8 +19,6 @@
 #include "bench/operations.h"
 #include "tag_types/host_form.h"
 #include "tag_types/note_text.h"
-#include "tag_types/records.h"
-#include "tag_types/text_file.h"
 
 namespace {
 
@@ -33,11 +31,9 @@ std::basic_string<TChar> RemotePath(TNotesModel& model, std::uint32_t entry) {
 
 // The tree of the file, read with the plugin's own reader, named as the plugin names it.
 bool ReadModel(const std::string& notesPath, TNotesModel& model) {
-  TTextFile text;
+  platform::TFile notes = platform::OpenFileForReading(notesPath);
   model.noteExtension = kNoteExtension;
-  bool read = OpenTextFile(text, notesPath) && BuildNotesModel(text, model);
-  CloseTextFile(text);
-  return read;
+  return IsOpen(notes) && BuildNotesModel(BlocksOfFile(notes.handle), model);
 }
 
 // The folder whose stored path (UTF-8, "\" before each name) is `storedPath`.
@@ -60,8 +56,10 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
 // What a download through either set of entry points writes for the entry at its place.
 bool DownloadBody(platform::TFileHandle notes, const TNotesModel& model, std::uint32_t entry, std::string& body) {
   TNoteAtPlace place;
-  return ReadNoteFieldsAt(notes, model, entry, place) == TPlace::Holds &&
-         WriteNoteText(NoteTextAt(place), [&](std::string_view piece) {
+  if (ReadNoteFieldsAt(notes, model, entry, place) != TPlace::Holds) return false;
+  TStoredText text = EntryTextAt(place);
+  std::optional<TTextPlan> plan = PlanNoteText(text);
+  return plan && WriteNoteText(*plan, text, [&](std::string_view piece) {
            body += piece;
            return true;
          });
@@ -157,7 +155,9 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   if (!ParseManifest(ReadText(file.path + ".manifest"), file.manifest)) return fail("no complete manifest");
   const TGeneratedNotes& m = file.manifest;
   if (std::filesystem::file_size(file.path) != m.bytes) return fail("the file does not match its manifest");
-  file.label = Fixed(static_cast<double>(m.bytes) / 1e6, 0) + " MB";
+  file.dense = m.shape == "dense";
+  file.giant = m.bytes >= kGiantFileBytes;
+  file.label = Fixed(static_cast<double>(m.bytes) / 1e6, 0) + " MB" + (file.dense ? " dense" : "");
   TNotesModel model;
   if (!ReadModel(file.path, model)) return fail("the file does not read to its end");
   std::uint32_t bigFolder = FolderAt(model, m.bigFolder);
@@ -195,9 +195,14 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   }
   UseNotes(file.path);
   file.lastNoteBody = ReadText(workDir + "/last-note.txt");
-  std::u16string lastTitle = DecodeUtf8(TextOf(model, model.entries[lastNote].title));
-  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(lastTitle))) return fail("the last note downloads wrongly");
+  // A note with characters the code page lacks is copied as UTF-8 after a byte-order mark.
+  std::string_view lastTitle = TextOf(model, model.entries[lastNote].title);
+  if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(DecodeUtf8(lastTitle))) &&
+      !file.lastNoteBody.starts_with("\xEF\xBB\xBF" + std::string(lastTitle)))
+    return fail("the last note downloads wrongly");
   if (!EstimateCopy(file, workDir, copyBudgetSeconds)) return fail("a download writes the wrong bytes");
   if (!RunOperation(file, opExport, workDir)) return fail("the whole tree does not export");
+  std::error_code ignored;
+  std::filesystem::remove_all(workDir + "/export-plugin", ignored);  // on tmpfs, a page for each small file
   return true;
 }

@@ -10,8 +10,10 @@
 
 struct TBenchFile {
   std::string path;
-  std::string label;  // "10 MB"
+  std::string label;  // "10 MB", "10 MB dense"
   TGeneratedNotes manifest;
+  bool dense = false;  // as many notes per megabyte as real files hold (generate_notes --dense)
+  bool giant = false;  // so large that only the measures of its cost per note and per entry are run
   // Remote names as the host passes them to the ANSI entry points.
   std::string bigFolder, lastFolder, deepestFolder, lastNote;
   std::vector<std::string> bigFolderNames;       // shown names of the big folder's notes
@@ -31,6 +33,9 @@ struct TBenchFile {
 // way that every operation does what it should. False (with the reason on
 // stderr) when anything is wrong: a benchmark of a wrong result measures nothing.
 bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyBudgetSeconds);
+
+// Files of at least this size are giant.
+inline constexpr std::uint64_t kGiantFileBytes = 500'000'000;
 
 std::string ReadText(const std::string& path);
 std::string Fixed(double value, int decimals);

@@ -6,7 +6,8 @@
 // usage: velnor_copy_bench NOTES-FILE ROUNDS LABEL=FOLDER...
 // Prints one line per folder: "copies LABEL NOTES" and the real and CPU
 // milliseconds of the plugin's new copy, the new writes, the plugin's copy
-// over existing files and the writes in place.
+// over existing files, the writes in place and the writes beside the old
+// files moved over them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     TCopyMeasures measures;
     if (!MeasureCopies(folder, place.substr(equals + 1), rounds, measures)) return 1;
     std::printf("copies %s %zu", place.substr(0, equals).c_str(), measures.notes);
-    for (const TCopyTiming& timing : {measures.pluginNew, measures.writeNew, measures.pluginOver, measures.writeInPlace})
+    for (const TCopyTiming& timing :
+         {measures.pluginNew, measures.writeNew, measures.pluginOver, measures.writeInPlace, measures.writeBeside})
       std::printf(" %.3f %.3f", timing.realMs, timing.cpuMs);
     std::printf("\n");
   }

@@ -87,6 +87,10 @@ double ThreadCpuMs() {
 // --- The writing program's side: the system's calls, as a plain program makes them ---
 
 #ifdef _WIN32
+bool MoveOver(const fs::path& from, const fs::path& to) {
+  return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool WriteDated(const fs::path& path, const TNote& note, bool inPlace) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               inPlace ? TRUNCATE_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -100,6 +104,8 @@ bool WriteDated(const fs::path& path, const TNote& note, bool inPlace) {
   return ::CloseHandle(file) && done;
 }
 #else
+bool MoveOver(const fs::path& from, const fs::path& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
 bool WriteDated(const fs::path& path, const TNote& note, bool inPlace) {
   int file = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (inPlace ? O_TRUNC : O_CREAT | O_EXCL), 0666);
   if (file < 0) return false;
@@ -134,6 +140,16 @@ bool CopyThroughPlugin(const TTurns& turns, int flags) {
 bool WriteAll(const TTurns& turns, bool inPlace) {
   bool written = true;
   for (const TNote& note : turns.notes) written = WriteDated(turns.writeFolder / note.name, note, inPlace) && written;
+  return written;
+}
+
+// Each file written anew beside the old one and moved over it.
+bool WriteAllBeside(const TTurns& turns) {
+  bool written = true;
+  for (const TNote& note : turns.notes) {
+    fs::path path = turns.writeFolder / note.name, beside = turns.writeFolder / (note.name + u".new~");
+    written = WriteDated(beside, note, false) && MoveOver(beside, path) && written;
+  }
   return written;
 }
 
@@ -203,17 +219,18 @@ bool Prepare(TTurns& turns) {
 bool MeasureCopies(const std::u16string& folder, const std::string& workDir, int rounds, TCopyMeasures& measures) {
   TTurns turns{folder, {}, fs::path(workDir) / "copy-plugin", fs::path(workDir) / "copy-write"};
   if (!Prepare(turns)) return false;
-  TSamples pluginNew, writeNew, pluginOver, writeInPlace;
+  TSamples pluginNew, writeNew, pluginOver, writeInPlace, writeBeside;
   for (int round = 0; round < rounds; ++round) {
     bool ok = Empty(turns.pluginFolder) && Timed(pluginNew, [&] { return CopyThroughPlugin(turns, 0); }) &&
               Empty(turns.writeFolder) && Timed(writeNew, [&] { return WriteAll(turns, false); }) &&
               Timed(pluginOver, [&] { return CopyThroughPlugin(turns, kCopyOverwrite); }) &&
-              Timed(writeInPlace, [&] { return WriteAll(turns, true); });
+              Timed(writeInPlace, [&] { return WriteAll(turns, true); }) &&
+              Timed(writeBeside, [&] { return WriteAllBeside(turns); });
     if (!ok) return Fail("a turn fails");
   }
   if (!SameFiles(turns)) return Fail("the plugin and the writing program wrote different files");
   measures = {turns.notes.size(), MedianOf(pluginNew), MedianOf(writeNew), MedianOf(pluginOver),
-              MedianOf(writeInPlace)};
+              MedianOf(writeInPlace), MedianOf(writeBeside)};
   std::error_code ignored;
   fs::remove_all(turns.pluginFolder, ignored);
   fs::remove_all(turns.writeFolder, ignored);

@@ -19,8 +19,11 @@ struct TCopyMeasures {
   // Medians over the rounds: the plugin's copy into an empty folder, and
   // the same files written anew; the plugin's copy over the files it wrote
   // (the overwrite flag given, as after the user's "overwrite all"), and the
-  // same files written over in place (truncated, written, dated).
-  TCopyTiming pluginNew, writeNew, pluginOver, writeInPlace;
+  // same files written over in place (truncated, written, dated); and the
+  // same files written beside the old ones, each under a name of its own,
+  // dated, and moved over the old file: the least a replace costs that
+  // keeps the old file whole until the new one is complete.
+  TCopyTiming pluginNew, writeNew, pluginOver, writeInPlace, writeBeside;
 };
 
 // The notes standing in `folder` (a remote path as the Unicode entry points

@@ -72,6 +72,13 @@ bool WriteLocalFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(local.flush());
 }
 
+bool MeasuredOn(const TBenchFile& file, TOperation operation) {
+  if (kOperations[operation].kind == TOperationKind::Peer || operation == opLimit) return false;
+  if (!file.giant) return operation != opCopy || file.copySkipped.empty();
+  return operation == opBaseline || operation == opListFirst || operation == opListRoot || operation == opListBigW ||
+         operation == opExport;
+}
+
 void PrepareState(const TBenchFile& file, TOperation operation) {
   UseNotes(file.path, operation == opListBigWBytes || operation == opSizesBigW);
   if (operation == opSizesBigW) ListFolder("\\");
@@ -97,6 +104,7 @@ bool RunOperation(const TBenchFile& file, TOperation operation, const std::strin
     case opExport: return ExportTreeAfresh(file, workDir + "/export-plugin");
     case opExportPython:
     case opCopyTree:
+    case opLimit:
     case opCount: break;
   }
   return false;

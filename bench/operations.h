@@ -26,6 +26,7 @@ enum TOperation {
   opExport,
   opExportPython,
   opCopyTree,
+  opLimit,
   opCount
 };
 
@@ -64,7 +65,16 @@ constexpr std::array<TOperationInfo, opCount> kOperations{{
     {"export", "(g) export the whole tree as Double Commander does", TOperationKind::Plugin, true, true},
     {"export_python", "peer: one-pass Python exporter, same file and storage", TOperationKind::Peer, false, true},
     {"cp_tree", "peer: cp -r of the exported tree", TOperationKind::Peer, false, true},
+    {"limit", "limit: read the file once, write the same tree from names and bytes prepared before",
+     TOperationKind::Reference, false, true},
 }};
+
+// Whether `operation` runs on `file` under Google Benchmark or for its peak
+// memory: a giant file is measured for the scan, the listings and the
+// export alone, whose costs per note and per entry are held against the
+// smaller files' (the rest would take many minutes and tell nothing new);
+// the peers and the limit run only in turns with the export (peers.h).
+bool MeasuredOn(const TBenchFile& file, TOperation operation);
 
 // Points the plugin at the file as `operation` starts from: with size=bytes
 // for the listings of the sizes of copies, and for (i) with the model read

@@ -1,7 +1,9 @@
 // The peers of the whole-tree export, timed in turns with it.
 #include "bench/peers.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <map>
 
 #include "bench/host_calls.h"
+#include "bench/operations.h"
 #include "bench/tree_export.h"
 
 namespace {
@@ -68,7 +71,82 @@ TProgramRun RunPluginExport(const TBenchFile& file, const std::string& target) {
   return {ok, realMs, cpuMs};
 }
 
+// --- The limit ---
+
+// A tree as the limit writes it: folders in the order they must be made,
+// and each file's path below the target, bytes and date.
+struct TPreparedFile {
+  std::string path;
+  std::size_t offset = 0, size = 0;  // of its bytes in `TPreparedTree::bytes`
+  timespec modified{};
+};
+
+struct TPreparedTree {
+  std::vector<std::string> folders;
+  std::vector<TPreparedFile> files;
+  std::string bytes;
+};
+
+timespec ModifiedOf(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_mtim;
+}
+
+// Everything below `root`, each folder before what it holds.
+TPreparedTree PrepareTree(const std::string& root) {
+  TPreparedTree tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    std::string relative = fs::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      tree.folders.push_back(relative);
+      continue;
+    }
+    std::string bytes = ReadText(entry.path().string());
+    tree.files.push_back({relative, tree.bytes.size(), bytes.size(), ModifiedOf(entry.path().string())});
+    tree.bytes += bytes;
+  }
+  return tree;
+}
+
+// The limit's work: one read of the notes file, then the tree written with
+// four calls a file (open, write, set the time, close).
+bool WriteLimitTree(const TBenchFile& file, const TPreparedTree& tree, const std::string& target) {
+  if (CountLineBreaks(file.path) <= 0) return false;
+  int folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool written = true;
+  for (const std::string& path : tree.folders) written = ::mkdirat(folder, path.c_str(), 0755) == 0 && written;
+  for (const TPreparedFile& prepared : tree.files) {
+    int local = ::openat(folder, prepared.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (local < 0) {
+      written = false;
+      continue;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, prepared.modified};
+    written = ::write(local, tree.bytes.data() + prepared.offset, prepared.size) ==
+                  static_cast<ssize_t>(prepared.size) &&
+              ::futimens(local, times) == 0 && written;
+    written = ::close(local) == 0 && written;
+  }
+  ::close(folder);
+  return written;
+}
+
+TProgramRun RunLimit(const TBenchFile& file, const TPreparedTree& tree, const std::string& target) {
+  if (!MakeEmptyFolder(target)) return {};
+  auto start = std::chrono::steady_clock::now();
+  double cpuStart = ThreadCpuMs();
+  bool ok = WriteLimitTree(file, tree, target);
+  double cpuMs = ThreadCpuMs() - cpuStart;
+  double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  ok = ok && static_cast<int>(tree.folders.size()) == file.manifest.folders &&
+       static_cast<int>(tree.files.size()) == file.manifest.notes;
+  return {ok, realMs, cpuMs};
+}
+
 double Median(std::vector<double> values) {
+  if (values.empty()) return NAN;  // not run
   std::sort(values.begin(), values.end());
   std::size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -125,27 +203,38 @@ TTreeComparison CompareTrees(const std::string& ours, const std::string& theirs)
 }  // namespace
 
 bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const std::string& workDir, int rounds,
-                    TExportMeasures& measures) {
-  std::string ours = workDir + "/export-plugin", theirs = workDir + "/export-python", copy = workDir + "/export-copy";
+                    bool withPeers, TExportMeasures& measures) {
+  std::string ours = workDir + "/export-plugin", theirs = workDir + "/export-python", copy = workDir + "/export-copy",
+              limitTree = workDir + "/export-limit";
   TLinuxHostCodePage codePage;
-  TRuns plugin, python, copied;
+  TRuns plugin, python, copied, limit;
+  TPreparedTree prepared;
   bool ok = true;
+  std::error_code ignored;
   for (int round = 0; round < rounds && ok; ++round) {
     ok = plugin.Add(RunPluginExport(file, ours));
-    std::error_code ignored;
-    fs::remove_all(theirs, ignored);
-    ok = ok && python.Add(RunProgram({peers.python, peers.exporter, file.path, theirs}));
-    fs::remove_all(copy, ignored);
-    ok = ok && copied.Add(RunProgram({"cp", "-r", ours, copy}));
+    if (ok && round == 0) prepared = PrepareTree(ours);
+    if (withPeers) {
+      fs::remove_all(copy, ignored);
+      ok = ok && copied.Add(RunProgram({"cp", "-r", ours, copy}));
+      fs::remove_all(copy, ignored);
+    }
+    if (!withPeers) fs::remove_all(ours, ignored);  // room for the limit's tree
+    ok = ok && limit.Add(RunLimit(file, prepared, limitTree));
+    fs::remove_all(limitTree, ignored);
+    if (withPeers) {
+      fs::remove_all(theirs, ignored);
+      ok = ok && python.Add(RunProgram({peers.python, peers.exporter, file.path, theirs}));
+    }
   }
   if (!ok) {
-    std::fprintf(stderr, "velnor_bench: %s: an export or its peers failed\n", file.path.c_str());
+    std::fprintf(stderr, "velnor_bench: %s: an export, the limit or a peer failed\n", file.path.c_str());
     return false;
   }
-  measures = {plugin.Timing(), python.Timing(), copied.Timing(), CompareTrees(ours, theirs)};
+  measures = {plugin.Timing(), python.Timing(), copied.Timing(), limit.Timing(), {}, rounds, withPeers};
+  if (withPeers) measures.outputs = CompareTrees(ours, theirs);
   const TTreeComparison& outputs = measures.outputs;
-  for (const std::string& tree : {ours, theirs, copy}) {
-    std::error_code ignored;
+  for (const std::string& tree : {ours, theirs, copy, limitTree}) {
     fs::remove_all(tree, ignored);  // the memory of the storage is the machine's
   }
   if (outputs.onlyOurs > 0 || outputs.onlyTheirs > 0) {

@@ -1,8 +1,11 @@
 // The programs a user could run instead of copying the notes out of the
 // file manager: the one-pass Python exporter (bench/export_notes.py), and
-// cp -r of a tree already exported. The plugin's whole-tree export is timed
-// in turns with them in the same run, on the same storage, so that a busy
-// moment of this shared machine falls on all three alike.
+// cp -r of a tree already exported; and the limit, a program that does only
+// the work no exporter can leave out: it reads the notes file once, then
+// makes the same folders and creates, writes, dates and closes the same
+// files, their names and bytes prepared beforehand (not timed). The plugin's
+// whole-tree export is timed in turns with them in the same run, on the same
+// storage, so that a busy moment of this shared machine falls on all alike.
 #pragma once
 
 #include <string>
@@ -27,13 +30,18 @@ struct TTreeComparison {
 };
 
 struct TExportMeasures {
-  TTiming plugin, python, copy;  // medians over the rounds
+  TTiming plugin, python, copy, limit;  // medians over the rounds
   TTreeComparison outputs;
+  int rounds = 0;
+  bool withPeers = true;                // the Python exporter and cp -r ran
 };
 
 // `rounds` turns of: the plugin's export from a fresh state (the model is
-// read within it), the Python exporter, and cp -r of the plugin's tree; each
-// into a folder of `workDir` emptied before it (not timed). False when one
-// of them fails or the two exporters write different sets of files.
+// read within it), the limit, and, `withPeers`, cp -r of the plugin's tree
+// and the Python exporter; each into a folder of `workDir` emptied before it
+// (not timed). The limit's names, bytes and dates are those of the plugin's
+// first tree. Every tree but the plugin's and Python's goes as soon as it is
+// timed (a file on tmpfs takes a page of memory however small). False when
+// one of them fails or the two exporters write different sets of files.
 bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const std::string& workDir, int rounds,
-                    TExportMeasures& measures);
+                    bool withPeers, TExportMeasures& measures);

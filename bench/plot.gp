@@ -13,7 +13,8 @@ set xtics (1, 10, 100)
 set xrange [0.8:130]
 set grid xtics ytics mytics
 set key outside right center Left reverse noenhanced
-# The baseline in black and dashed; the references grey and dotted; the
+# The baseline in black and dashed; the references grey and dotted (the
+# limit of the export darker); the
 # peers of the export dashed in the export's colours; every other operation
 # a colour of its own.
 set linetype 1 linecolor rgb "black" dashtype 2 linewidth 3 pointtype 7
@@ -33,5 +34,6 @@ set linetype 14 linecolor rgb "#666666" dashtype 3 linewidth 2 pointtype 6
 set linetype 15 linecolor rgb "#1f78b4" linewidth 3 pointtype 13
 set linetype 16 linecolor rgb "#1f78b4" dashtype 2 linewidth 2 pointtype 12
 set linetype 17 linecolor rgb "#6a3d9a" dashtype 4 linewidth 2 pointtype 12
+set linetype 18 linecolor rgb "#333333" dashtype 3 linewidth 3 pointtype 4
 stats data using 1 nooutput
 plot for [i=0:STATS_blocks-1] data index i using 1:2 with linespoints linetype i+1 title columnheader(1)

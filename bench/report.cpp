@@ -17,11 +17,23 @@ constexpr double kMemoryGoalMB = 64;
 constexpr double kBigNoteAboveModelMB = 8;
 constexpr double kOverwriteFactor = 1.5;
 constexpr double kNewCopyFactor = 1.25;
+// The goals near the limit, on the dense files.
+constexpr double kExportOverLimit = 1.3;
+constexpr double kFirstListingOverScan = 2.5;
+constexpr double kLaterListingShareOfScan = 0.01;
+constexpr double kModelBytesAfterFirst = 100;
+constexpr double kModelBytesAfterEvery = 250;
+constexpr double kLinearFactor = 1.2;
+constexpr double kWineNewFactor = 1.15;
+constexpr double kWineReplaceFactor = 1.1;
 
-bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000; }
+bool IsGoalFile(const TBenchFile& file) { return file.manifest.bytes >= 10'000'000 && !file.giant; }
 
 std::string RealAndCpu(const TCopyTiming& timing) { return Fixed(timing.realMs, 1) + " / " + Fixed(timing.cpuMs, 1); }
-bool IsLargestFile(const TBenchFile& file) { return file.manifest.bytes >= 100'000'000; }
+// The sparse 100 MB file, which the goals of the sparse files measure against.
+bool IsLargestFile(const TBenchFile& file) {
+  return file.manifest.bytes >= 100'000'000 && !file.dense && !file.giant;
+}
 
 std::string RecordedKey(const std::string& label, const std::string& title) { return label + "|" + title; }
 
@@ -98,6 +110,7 @@ std::string ResultsTable(const TResults& results) {
       "| Peak RSS (MB) | RSS growth (MB) | × last recorded, real |\n"
       "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const TRow& row : results.rows) {
+    if (row.file->giant && std::isnan(row.timing.realMs)) continue;  // not measured on a giant file
     std::string real = Fixed(row.timing.realMs, 3), cpu = Fixed(row.timing.cpuMs, 3);
     if (!row.timing.error.empty()) real = cpu = "failed: " + row.timing.error;
     if (row.operation == opCopy && !row.file->copySkipped.empty()) real = cpu = row.file->copySkipped;
@@ -155,6 +168,7 @@ std::string GoalListingAfterFirst(const TResults& results) {
   std::string text = "- (b) a listing after the first (the model read) under 1 % of the baseline of the 100 MB file (" +
                      Fixed(realLimit, 3) + " ms real, " + Fixed(cpuLimit, 3) + " ms CPU), whatever the file's size:\n";
   for (const TBenchFile& file : *results.files) {
+    if (file.giant) continue;
     for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opListBigWBytes}) {
       const TTiming& timing = TimingOf(results, file, operation);
       text += "  - " + file.label + ", " + kOperations[operation].title + ": " +
@@ -228,8 +242,10 @@ std::string GoalExport(const TResults& results) {
       text += "  - " + file.label + ", against 2× `cp -r`: " +
               AgainstLimits(measures.plugin, 2 * copy.realMs, 2 * copy.cpuMs) + "\n";
     }
-    text += "  - " + file.label + ", the outputs of the plugin and of the Python exporter: " + ExportOutputs(measures) +
-            "\n";
+    if (measures.withPeers) {
+      text += "  - " + file.label + ", the outputs of the plugin and of the Python exporter: " +
+              ExportOutputs(measures) + "\n";
+    }
   }
   return text;
 }
@@ -252,6 +268,7 @@ std::string GoalFields(const TResults& results) {
                      " in all) against one listing of that folder (FsFindFirstW), and one call on each file:\n";
   const TTiming* smallest = nullptr;
   for (const TBenchFile& file : *results.files) {
+    if (file.giant) continue;
     const TTiming& fields = TimingOf(results, file, opFields);
     const TTiming& listing = TimingOf(results, file, opListBigW);
     int calls = FieldCalls(file);
@@ -316,14 +333,15 @@ std::string GoalBigNote(const TResults& results) {
 std::string CopiesTable(const TResults& results) {
   std::string text =
       "| Host | Storage | Notes | Plugin, new files (ms) | Written anew (ms) | × | Plugin, over existing files (ms) "
-      "| Written in place (ms) | × |\n"
-      "|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+      "| Written in place (ms) | × | Written beside, moved over (ms) | × |\n"
+      "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const TCopyRow& row : results.copies) {
     const TCopyMeasures& m = row.measures;
     text += "| " + row.host + " | " + row.storage + " | " + std::to_string(m.notes) + " | " + RealAndCpu(m.pluginNew) +
             " | " + RealAndCpu(m.writeNew) + " | " + Fixed(m.pluginNew.realMs / m.writeNew.realMs, 2) + " | " +
             RealAndCpu(m.pluginOver) + " | " + RealAndCpu(m.writeInPlace) + " | " +
-            Fixed(m.pluginOver.realMs / m.writeInPlace.realMs, 2) + " |\n";
+            Fixed(m.pluginOver.realMs / m.writeInPlace.realMs, 2) + " | " + RealAndCpu(m.writeBeside) + " | " +
+            Fixed(m.pluginOver.realMs / m.writeBeside.realMs, 2) + " |\n";
   }
   return text;
 }
@@ -375,6 +393,186 @@ std::string Goals(const TResults& results) {
          GoalBigNote(results) + GoalNotSlower(results);
 }
 
+// --- Near the limit: the dense files ---
+
+std::size_t IndexOf(const TResults& results, const TBenchFile& file) {
+  return static_cast<std::size_t>(&file - results.files->data());
+}
+
+// The dense file of that kind: the 10 MB one, the 100 MB one, the giant.
+enum class TDenseFile { Ten, Hundred, Giant };
+const TBenchFile* DenseFile(const TResults& results, TDenseFile kind) {
+  for (const TBenchFile& file : *results.files) {
+    if (!file.dense) continue;
+    bool hundred = file.manifest.bytes >= 100'000'000;
+    if (kind == TDenseFile::Giant ? file.giant
+                                  : !file.giant && hundred == (kind == TDenseFile::Hundred))
+      return &file;
+  }
+  return nullptr;
+}
+
+double PerEntry(double bytes, const TModelMemory& model) { return bytes / model.entries; }
+
+std::string DenseListingTable(const TResults& results) {
+  std::string text =
+      "| File | Folders | Notes | Notes per MB | Scan (ms, real / CPU) | First listing (ms, real / CPU) "
+      "| × scan, real | × scan, CPU | Model after the first listing (bytes per entry) "
+      "| After every folder listed | Peak RSS, first listing (MB) | Peak RSS, export (MB) |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!file.dense) continue;
+    const TGeneratedNotes& m = file.manifest;
+    const TTiming &scan = TimingOf(results, file, opBaseline), &first = TimingOf(results, file, opListFirst);
+    const TModelMemory& model = results.models[IndexOf(results, file)];
+    text += "| " + file.label + " | " + std::to_string(m.folders) + " | " + std::to_string(m.notes) + " | " +
+            Fixed(m.notes / (static_cast<double>(m.bytes) / 1e6), 0) + " | " + RealAndCpu({scan.realMs, scan.cpuMs}) +
+            " | " + RealAndCpu({first.realMs, first.cpuMs}) + " | " + Fixed(first.realMs / scan.realMs, 2) + " | " +
+            Fixed(first.cpuMs / scan.cpuMs, 2) + " | " + Fixed(PerEntry(model.firstListingBytes, model), 0) + " | " +
+            Fixed(PerEntry(model.everyFolderBytes, model), 0) + " | " +
+            Fixed(FindRow(results, file, opListFirst)->peak.peakMB, 1) + " | " +
+            Fixed(FindRow(results, file, opExport)->peak.peakMB, 1) + " |\n";
+  }
+  return text;
+}
+
+double PerNoteUs(double ms, const TBenchFile& file) { return ms * 1e3 / file.manifest.notes; }
+
+std::string DenseExportTable(const TResults& results) {
+  std::string text =
+      "| File | Rounds | Limit (ms, real / CPU) | Export (ms, real / CPU) | × limit, real | × limit, CPU "
+      "| cp -r (ms, real / CPU) | cp -r × limit, real | Export per note (µs, real) | Limit per note (µs, real) |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!file.dense) continue;
+    const TExportMeasures& e = results.exports[IndexOf(results, file)];
+    text += "| " + file.label + " | " + std::to_string(e.rounds) + " | " + RealAndCpu({e.limit.realMs, e.limit.cpuMs}) +
+            " | " + RealAndCpu({e.plugin.realMs, e.plugin.cpuMs}) + " | " + Fixed(e.plugin.realMs / e.limit.realMs, 2) +
+            " | " + Fixed(e.plugin.cpuMs / e.limit.cpuMs, 2) + " | " + RealAndCpu({e.copy.realMs, e.copy.cpuMs}) +
+            " | " + Fixed(e.copy.realMs / e.limit.realMs, 2) + " | " + Fixed(PerNoteUs(e.plugin.realMs, file), 2) +
+            " | " + Fixed(PerNoteUs(e.limit.realMs, file), 2) + " |\n";
+  }
+  return text;
+}
+
+std::string Ratio(double measured, double limit) {
+  return Fixed(measured, 2) + " against at most " + Fixed(limit, 2) + " — " + JudgeOne(measured / limit);
+}
+
+std::string DenseGoalExport(const TResults& results) {
+  std::string text = "- 2. The whole-tree export as Double Commander does it within " + Fixed(kExportOverLimit, 1) +
+                     "× the limit on the dense 10 MB and 100 MB files (`cp -r` of the tree beside it):\n";
+  for (TDenseFile kind : {TDenseFile::Ten, TDenseFile::Hundred}) {
+    const TBenchFile* file = DenseFile(results, kind);
+    if (!file) continue;
+    const TExportMeasures& e = results.exports[IndexOf(results, *file)];
+    text += "  - " + file->label + ": " + Fixed(e.plugin.realMs / e.limit.realMs, 2) + "× real, " +
+            Fixed(e.plugin.cpuMs / e.limit.cpuMs, 2) + "× CPU — " +
+            Judge(e.plugin.realMs / e.limit.realMs / kExportOverLimit, e.plugin.cpuMs / e.limit.cpuMs / kExportOverLimit) +
+            "; `cp -r` " + Fixed(e.copy.realMs / e.limit.realMs, 2) + "× real\n";
+  }
+  return text;
+}
+
+std::string DenseGoalListings(const TResults& results) {
+  std::string text = "- 4. The first listing of the dense files within " + Fixed(kFirstListingOverScan, 1) +
+                     "× the scan of the same file:\n";
+  for (TDenseFile kind : {TDenseFile::Ten, TDenseFile::Hundred, TDenseFile::Giant}) {
+    const TBenchFile* file = DenseFile(results, kind);
+    if (!file) continue;
+    const TRow* row = FindRow(results, *file, opListFirst);
+    text += "  - " + file->label + ": " + Fixed(row->realRatio, 2) + "× real, " + Fixed(row->cpuRatio, 2) + "× CPU — " +
+            Judge(row->realRatio / kFirstListingOverScan, row->cpuRatio / kFirstListingOverScan) + "\n";
+  }
+  const TBenchFile* hundred = DenseFile(results, TDenseFile::Hundred);
+  if (!hundred) return text;
+  const TTiming& scan = TimingOf(results, *hundred, opBaseline);
+  double realLimit = scan.realMs * kLaterListingShareOfScan, cpuLimit = scan.cpuMs * kLaterListingShareOfScan;
+  text += "- 4. A later listing under 1 % of the scan of the dense 100 MB file (" + Fixed(realLimit, 3) + " ms real, " +
+          Fixed(cpuLimit, 3) + " ms CPU):\n";
+  for (const TBenchFile& file : *results.files) {
+    if (!file.dense) continue;
+    for (TOperation operation : {opListRoot, opListLast, opListDeepest, opListBigW, opListBigWBytes}) {
+      if (!MeasuredOn(file, operation)) continue;
+      text += "  - " + file.label + ", " + kOperations[operation].title + ": " +
+              AgainstLimits(TimingOf(results, file, operation), realLimit, cpuLimit, 3) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string DenseGoalModel(const TResults& results) {
+  std::string text;
+  if (const TBenchFile* hundred = DenseFile(results, TDenseFile::Hundred)) {
+    const TModelMemory& model = results.models[IndexOf(results, *hundred)];
+    text += "- 5. On the " + hundred->label + " file, at most " + Fixed(kModelBytesAfterFirst, 0) +
+            " bytes of model per entry after the first listing: " +
+            Ratio(PerEntry(model.firstListingBytes, model), kModelBytesAfterFirst) + "; at most " +
+            Fixed(kModelBytesAfterEvery, 0) + " after every folder has been listed: " +
+            Ratio(PerEntry(model.everyFolderBytes, model), kModelBytesAfterEvery) + "\n";
+  }
+  const TBenchFile* giant = DenseFile(results, TDenseFile::Giant);
+  if (!giant) {
+    return text +
+           "- 5., 6. The giant dense file (1 GB) was not measured in this run: `VELNOR_BENCH_GIGABYTE=1 make bench` "
+           "measures it.\n";
+  }
+  text += "- 5. Peak memory of the " + giant->label + " file: " +
+          Fixed(FindRow(results, *giant, opListFirst)->peak.peakMB, 1) + " MB for its first listing, " +
+          Fixed(FindRow(results, *giant, opExport)->peak.peakMB, 1) + " MB for its whole-tree export\n";
+  const TBenchFile* ten = DenseFile(results, TDenseFile::Ten);
+  if (!ten) return text;
+  const TExportMeasures &big = results.exports[IndexOf(results, *giant)], &small = results.exports[IndexOf(results, *ten)];
+  const TModelMemory &bigModel = results.models[IndexOf(results, *giant)],
+                     &smallModel = results.models[IndexOf(results, *ten)];
+  double timeFactor = PerNoteUs(big.plugin.realMs, *giant) / PerNoteUs(small.plugin.realMs, *ten);
+  double cpuFactor = PerNoteUs(big.plugin.cpuMs, *giant) / PerNoteUs(small.plugin.cpuMs, *ten);
+  double memoryFactor =
+      PerEntry(bigModel.firstListingBytes, bigModel) / PerEntry(smallModel.firstListingBytes, smallModel);
+  text += "- 6. Cost linear in the file: on the " + giant->label + " file against the " + ten->label +
+          " file, the export's time per note " + Fixed(timeFactor, 2) + "× real, " + Fixed(cpuFactor, 2) +
+          "× CPU (at most " + Fixed(kLinearFactor, 1) + "×) — " +
+          Judge(timeFactor / kLinearFactor, cpuFactor / kLinearFactor) + "; the model's bytes per entry after the " +
+          "first listing " + Ratio(memoryFactor, kLinearFactor) + "\n";
+  return text;
+}
+
+std::string DenseGoalCopies(const TResults& results) {
+  std::string text = "- 7. Under Wine, 1000 new-file copies within " + Fixed(kWineNewFactor, 2) +
+                     "× the plain writer, and over existing files within " + Fixed(kWineReplaceFactor, 2) +
+                     "× a plain program that writes beside the old file and moves over it:\n";
+  bool any = false;
+  for (const TCopyRow& row : results.copies) {
+    if (row.host != "Wine") continue;
+    any = true;
+    const TCopyMeasures& m = row.measures;
+    text += "  - " + row.storage + ", new files: " +
+            AgainstLimits({m.pluginNew.realMs, m.pluginNew.cpuMs, {}}, kWineNewFactor * m.writeNew.realMs,
+                          kWineNewFactor * m.writeNew.cpuMs) + "\n";
+    text += "  - " + row.storage + ", over existing files: " +
+            AgainstLimits({m.pluginOver.realMs, m.pluginOver.cpuMs, {}}, kWineReplaceFactor * m.writeBeside.realMs,
+                          kWineReplaceFactor * m.writeBeside.cpuMs) + "\n";
+  }
+  return any ? text : text + "  - not measured: the 64-bit Windows build was missing\n";
+}
+
+const char* const kDenseMethod =
+    "The dense files come from `generate_notes --dense --seed 1`: about 2,000 notes per megabyte, as real files "
+    "hold 1,000 to 2,000, about 22 to a folder, with the lengths of texts, first lines, lines and addresses of "
+    "a real notes file (bench/note_shapes.py tells them, for any file; the table below). The scan is the "
+    "baseline above: the file read once in 256 KiB blocks through the platform layer and its line breaks counted "
+    "with memchr, in the same process as the listings, timed by Google Benchmark. The limit reads the file the "
+    "same way, then makes the same folders and, for each note, creates, writes, dates and closes the same file "
+    "(open, write, futimens, close), its path, bytes and date prepared before it is timed from the plugin's first "
+    "export; it is timed in turns with the export and `cp -r` (5 rounds, 3 on a file of more than 100,000 notes, "
+    "medians; one round without the peers on a giant file), on the same storage. Model bytes per entry: in a forked child, the bytes the allocator "
+    "has handed out and not taken back (mallinfo2: in use plus mapped), less those before the first listing, "
+    "after the root is listed through FsFindFirstW and its handle closed, and again after every folder has "
+    "been listed through FsFindFirstW as Double Commander lists a tree (each from inside its parent's listing); "
+    "entries are the file's folders and notes. Peak RSS as above. A giant file (500 MB and more, made only "
+    "with VELNOR_BENCH_GIGABYTE=1) is measured for the scan, the first and later listings, the model and the "
+    "export alone.";
+
 const char* const kMethod =
     "How: every figure comes from one run of `make bench`. Times are medians over 5 repetitions (3 for (f), 1 when "
     "a copy takes long) of the mean time per iteration that Google Benchmark measures, with at least 0.5 s of "
@@ -382,21 +580,21 @@ const char* const kMethod =
     "time is what a user waits; CPU time is the benchmark thread's own, and does not count waiting for other "
     "programs on this shared machine or for the disk. The baseline reads the same file with the same platform "
     "block reads and block size (256 KiB) as the plugin's line reader and counts its line breaks with memchr. "
-    "The plugin's state is reset once before each benchmark, so (b) measures listings from the model kept by "
-    "the first; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
+    "The plugin's state is reset before each benchmark's runs and the operation run once untimed, so (b) "
+    "measures listings from the model kept by that run; (a) resets it before every iteration (not timed): reading the model, then listing the root. "
     "The (b) listing with size=bytes shows the sizes of the notes' copies, counted by its first run; (i) resets "
     "the state with size=bytes and lists the root before every iteration (not timed), so that it times the "
     "counting of the big folder's sizes in its first listing: each note read at its place and planned as its "
     "copy. "
     "Notes are named with the default extension `.txt`. The host's ANSI code page is 1251. (c) asks "
     "FsContentGetValueW for every field of each note of the big folder with a buffer of 2048 bytes, as the file "
-    "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds of three turns each on the "
-    "same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
+    "manager fills its columns. (g) is timed apart from Google Benchmark, in 5 rounds (3 on a file of more than "
+    "100,000 notes) of four turns each on the same storage: the plugin's export from a fresh state, as Double Commander copies folders out of a plugin on "
     "Linux (it lists each subfolder from inside its parent's listing, with a trailing \"/\", then makes the "
     "folders and calls FsGetFileW for every note within one FsStatusInfoW \"get several files\" bracket, in the "
-    "code page Double Commander gives plugins on Linux, UTF-8; the model is read within it); then `bench/export_notes.py`, a one-pass exporter "
-    "in Python (Debian's python3; its CPU time is the child process's); then `cp -r` of the plugin's "
-    "tree; each into an emptied folder (emptying is not timed); the medians are shown. Peak RSS: each "
+    "code page Double Commander gives plugins on Linux, UTF-8; the model is read within it); then `cp -r` of the plugin's tree; then the limit (below); then "
+    "`bench/export_notes.py`, a one-pass exporter in Python (Debian's python3; its CPU time is the child "
+    "process's); each into an emptied folder (emptying is not timed); the medians are shown. Peak RSS: each "
     "operation runs once in a freshly forked child process whose peak resident size is first reset to its "
     "current size (`/proc/self/clear_refs`); the figure is the child's `VmHWM` afterwards (the whole process, "
     "program and libraries included), and the growth is that peak less the resident size at the start. The "
@@ -412,7 +610,9 @@ const char* const kCopiesMethod =
     "a plain program that writes the same bytes with the same dates itself (open, write, set the time, close): "
     "the plugin's copy into an emptied folder and the program's writes of new files into another; then the "
     "plugin's copy over the files it wrote (the overwrite flag given, as after the user's \"overwrite all\") and "
-    "the program's writes over its files in place (truncated, written, dated). Emptying a folder is not timed; "
+    "the program's writes over its files in place (truncated, written, dated), and its writes of each file "
+    "anew beside the old one, dated and moved over it (rename, MoveFileExW): the least a replace costs that keeps "
+    "the old file whole. Emptying a folder is not timed; "
     "the medians are shown as real / CPU milliseconds, × is the ratio of real times. Natively the program is "
     "velnor_bench; under Wine it is velnor_copy_bench.exe, the same code built for 64-bit Windows, run by "
     "Debian's wine64 in code page 1251 with the Windows calls (CreateFileW, WriteFile, SetFileTime) for the "
@@ -436,7 +636,7 @@ std::string RecordedMachine(const std::string& resultsPath) {
 }
 
 bool IsCopiesFile(const TBenchFile& file) {
-  return file.manifest.bytes >= 10'000'000 && file.manifest.bytes < 100'000'000;
+  return file.manifest.bytes >= 10'000'000 && file.manifest.bytes < 100'000'000 && !file.dense;
 }
 
 bool ReadWineCopies(const std::string& path, TResults& results) {
@@ -448,7 +648,7 @@ bool ReadWineCopies(const std::string& path, TResults& results) {
     TCopyRow row{"Wine", "", {}};
     TCopyMeasures& m = row.measures;
     if (!(words >> word >> label >> m.notes) || word != "copies") continue;
-    for (TCopyTiming* timing : {&m.pluginNew, &m.writeNew, &m.pluginOver, &m.writeInPlace})
+    for (TCopyTiming* timing : {&m.pluginNew, &m.writeNew, &m.pluginOver, &m.writeInPlace, &m.writeBeside})
       words >> timing->realMs >> timing->cpuMs;
     if (!words) continue;
     row.storage = label;
@@ -485,7 +685,10 @@ std::string ResultsReport(const TResults& results) {
   return "# Benchmark results\n\nMeasured " + results.date + " on " + results.machine + ".\n\n" + kMethod + "\n\n" +
          FilesTable(*results.files) + "\n" + ResultsTable(results) + "\n## One big note\n\n" +
          BigNoteTable(results.bigNotes) + "\n## Copies of 1000 notes, new and over existing files\n\n" +
-         kCopiesMethod + "\n\n" + CopiesTable(results) + "\n## Goals\n\n" + Goals(results);
+         kCopiesMethod + "\n\n" + CopiesTable(results) + "\n## Near the limit: dense files\n\n" + kDenseMethod +
+         "\n\n" + DenseListingTable(results) + "\n" + DenseExportTable(results) + "\n" + DenseGoalExport(results) +
+         DenseGoalListings(results) + DenseGoalModel(results) + DenseGoalCopies(results) + "\n## Goals\n\n" +
+         Goals(results);
 }
 
 void WritePlotData(const std::string& path, const TResults& results) {
@@ -494,6 +697,7 @@ void WritePlotData(const std::string& path, const TResults& results) {
     if (index > 0) out << "\n\n";  // gnuplot's block separator; none after the last block
     out << '"' << kOperations[index].title << "\"\n";
     for (const TBenchFile& file : *results.files) {
+      if (file.dense) continue;  // one line per operation: the sparse files'
       double time = TimingOf(results, file, static_cast<TOperation>(index)).realMs;
       if (!std::isnan(time)) out << static_cast<double>(file.manifest.bytes) / kMegabyte << ' ' << time << '\n';
     }

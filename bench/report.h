@@ -11,6 +11,7 @@
 #include "bench/big_note.h"
 #include "bench/copy_turns.h"
 #include "bench/measures.h"
+#include "bench/model_memory.h"
 #include "bench/operations.h"
 #include "bench/peers.h"
 
@@ -43,7 +44,7 @@ struct TCopyRow {
   TCopyMeasures measures;
 };
 
-// The file whose big folder the copies are measured on: the 10 MB one.
+// The file whose big folder the copies are measured on: the sparse 10 MB one.
 bool IsCopiesFile(const TBenchFile& file);
 
 struct TResults {
@@ -52,6 +53,7 @@ struct TResults {
   const std::vector<TBenchFile>* files = nullptr;
   std::vector<TRow> rows;
   std::vector<TExportMeasures> exports;  // by file, in the order of `files`
+  std::vector<TModelMemory> models;      // by file, in the order of `files`
   std::vector<TBigNoteFile> bigNotes;
   TRecordedTimes recorded;               // the last recorded run, if any
   std::string recordedMachine;           // the machine it ran on

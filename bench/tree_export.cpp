@@ -71,6 +71,12 @@ bool ExportTree(const std::string& target, TExportCount& count) {
   return CopyItems(items, DecodeUtf8(target), count);
 }
 
+std::size_t ListEveryFolder() {
+  std::vector<TTreeItem> items;
+  CollectTree(std::u16string(1, kSeparator), u"", items);
+  return items.size();
+}
+
 bool ExportTreeAfresh(const TBenchFile& file, const std::string& target) {
   TLinuxHostCodePage codePage;
   TExportCount count;

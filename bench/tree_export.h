@@ -19,6 +19,10 @@ struct TExportCount {
 // False when a listing, a folder or a download fails.
 bool ExportTree(const std::string& target, TExportCount& count);
 
+// Lists every folder of the tree, each from inside its parent's listing,
+// as ExportTree does, and downloads nothing; the number of entries listed.
+std::size_t ListEveryFolder();
+
 // Empties `target` first, exports in the host's code page (see below), and
 // checks that every folder and note of the file arrived.
 bool ExportTreeAfresh(const TBenchFile& file, const std::string& target);

@@ -40,10 +40,12 @@
 #include "bench/big_note.h"
 #include "bench/copy_turns.h"
 #include "bench/host_calls.h"
+#include "bench/model_memory.h"
 #include "bench/operations.h"
 #include "bench/peak_memory.h"
 #include "bench/peers.h"
 #include "bench/report.h"
+#include "bench/tree_export.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,6 +54,10 @@ namespace {
 constexpr unsigned kCodePage = 1251;
 constexpr int kRepetitions = 5;
 constexpr int kExportRounds = 5;
+// A file of more notes than this exports in tens of seconds a round: fewer
+// rounds keep `make bench` within minutes.
+constexpr int kManyNotes = 100'000;
+constexpr int kExportRoundsOfMany = 3;
 constexpr int kCopyRounds = 5;
 
 struct TSettings {
@@ -120,11 +126,21 @@ class TCollector : public benchmark::ConsoleReporter {
 };
 
 std::string BenchmarkName(const TBenchFile& file, TOperation operation) {
-  return std::to_string(file.manifest.bytes / 1'000'000) + "MB/" + kOperations[operation].key;
+  return std::to_string(file.manifest.bytes / 1'000'000) + "MB" + (file.dense ? "-dense/" : "/") +
+         kOperations[operation].key;
 }
+
 
 void RunIterations(benchmark::State& state, const TBenchFile& file, TOperation operation, const std::string& workDir) {
   PrepareState(file, operation);
+  // Google Benchmark calls this once for every count of iterations it
+  // tries, and the state was just reset: one run that is not timed reads
+  // the model, so that what is timed is what the row says (on a 100 MB
+  // file the model's reading would otherwise be a good part of a listing).
+  if (!kOperations[operation].freshState && !RunOperation(file, operation, workDir)) {
+    state.SkipWithError("the operation failed");
+    return;
+  }
   for (auto _ : state) {
     if (kOperations[operation].freshState) {
       state.PauseTiming();
@@ -142,7 +158,7 @@ void RegisterBenchmarks(const std::vector<TBenchFile>& files, const std::string&
   for (const TBenchFile& file : files) {
     for (int index = 0; index < opCount; ++index) {
       auto operation = static_cast<TOperation>(index);
-      if (kOperations[operation].timedApart || (operation == opCopy && !file.copySkipped.empty())) continue;
+      if (kOperations[operation].timedApart || !MeasuredOn(file, operation)) continue;
       benchmark::RegisterBenchmark(
           BenchmarkName(file, operation).c_str(),
           [&file, operation, workDir](benchmark::State& state) { RunIterations(state, file, operation, workDir); })
@@ -163,11 +179,11 @@ std::vector<TRow> MeasurePeaks(const std::vector<TBenchFile>& files, const std::
     for (int index = 0; index < opCount; ++index) {
       auto operation = static_cast<TOperation>(index);
       TRow row{&file, operation};
-      bool measured = kOperations[operation].kind != TOperationKind::Peer;
-      if (measured && (operation != opCopy || file.copySkipped.empty())) {
+      if (MeasuredOn(file, operation)) {
         row.peak = MeasurePeak([&] { return PrepareState(file, operation), true; },
                                [&] { return RunOperation(file, operation, workDir); });
       }
+      if (operation == opExport) MakeEmptyFolder(workDir + "/export-plugin");  // the child's tree
       rows.push_back(std::move(row));
     }
   }
@@ -182,6 +198,7 @@ void FillTimings(TResults& results, const std::map<std::string, TTiming>& timing
       case opExport: row.timing = exports.plugin; break;
       case opExportPython: row.timing = exports.python; break;
       case opCopyTree: row.timing = exports.copy; break;
+      case opLimit: row.timing = exports.limit; break;
       default: {
         auto found = timings.find(BenchmarkName(*row.file, row.operation));
         if (found != timings.end()) row.timing = found->second;
@@ -328,6 +345,7 @@ int main(int argc, char** argv) {
   }
   ReleasePreparation();
   results.rows = MeasurePeaks(files, settings.workDir);
+  for (const TBenchFile& file : files) results.models.push_back(MeasureModelMemory(file));
   for (const std::string& path : settings.bigNotePaths) {
     results.bigNotes.emplace_back().path = path;
     if (!MeasureBigNote(results.bigNotes.back(), settings.workDir)) return 1;
@@ -339,9 +357,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   for (const TBenchFile& file : files) {
-    std::printf("%s: the whole-tree export and its peers, %d rounds\n", file.label.c_str(), kExportRounds);
+    int rounds = file.giant ? 1 : file.manifest.notes > kManyNotes ? kExportRoundsOfMany : kExportRounds;
+    std::printf("%s: the whole-tree export, the limit%s, %d rounds\n", file.label.c_str(),
+                file.giant ? "" : " and the peers", rounds);
     results.exports.emplace_back();
-    if (!MeasureExports(file, settings.peers, settings.workDir, kExportRounds, results.exports.back())) return 1;
+    if (!MeasureExports(file, settings.peers, settings.workDir, rounds, !file.giant, results.exports.back())) return 1;
   }
   FillTimings(results, collector.timings);
   for (const TBenchFile& file : files) {

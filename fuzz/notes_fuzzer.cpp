@@ -512,10 +512,10 @@ void CheckCopySizes() {
 bool SameModels(const TNotesModel& a, const TNotesModel& b) { return a.entries == b.entries && a.texts == b.texts; }
 
 TNotesModel ModelInBlocksOf(const std::string& path, std::size_t blockSize) {
-  TTextFile file;
+  platform::TFile file = platform::OpenFileForReading(path);
   TNotesModel model;
-  if (!OpenTextFile(file, path, blockSize) || !BuildNotesModel(file, model)) Fail("the notes file did not read", path);
-  CloseTextFile(file);
+  if (!IsOpen(file) || !BuildNotesModel(BlocksOfFile(file.handle, blockSize), model))
+    Fail("the notes file did not read", path);
   return model;
 }
 

@@ -1,6 +1,7 @@
 // Writes a synthetic notes file and, beside it, its manifest (FILE.manifest)
-// that tells the benchmarks what the file holds. With --one-note it writes a
-// file of a single note of that many bytes instead, and no manifest.
+// that tells the benchmarks what the file holds; --dense makes its notes as
+// many and as short as in real files. With --one-note it writes a file of a
+// single note of that many bytes instead, and no manifest.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,7 +14,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: generate_notes [--seed N] [--big-folder-notes N] --size BYTES OUTPUT\n"
+               "usage: generate_notes [--seed N] [--big-folder-notes N] [--dense] --size BYTES OUTPUT\n"
                "       generate_notes [--seed N] --one-note russian|english --size BYTES OUTPUT\n");
   return 2;
 }
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
       sized = options.targetBytes > 0;
     } else if (arg == "--big-folder-notes" && hasValue) {
       options.bigFolderNotes = std::atoi(argv[++i]);
+    } else if (arg == "--dense") {
+      options.dense = true;
     } else if (arg == "--one-note" && hasValue) {
       if (!(oneNote = ScriptNamed(argv[++i]))) return Usage();
     } else if (output.empty() && !arg.starts_with("--")) {

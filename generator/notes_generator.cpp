@@ -36,6 +36,10 @@ constexpr std::array<std::string_view, 48> kRussianWords{
 constexpr std::array<std::string_view, 16> kFolderNames{
     "Работа", "Дом",   "Projects", "Reading list", "Рецепты", "Поездки", "Ideas", "Учёба",
     "Archive", "Покупки", "Links", "Черновики",    "Music",   "Здоровье", "Finance", "Книги"};
+constexpr std::array<std::string_view, 32> kCjkWords{
+    "笔记", "会议", "项目", "列表", "电话", "明天", "预算", "报告", "页面", "想法", "书", "旅行",
+    "服务器", "备份", "视频", "下载", "设置", "文件", "メモ", "会議", "予定", "買い物", "東京", "資料",
+    "確認", "連絡", "写真", "リンク", "的", "和", "在", "の"};
 constexpr std::array<std::string_view, 8> kSites{
     "www.opera.com", "en.wikipedia.org", "habr.com",  "example.org",
     "lenta.ru",      "github.com",       "yandex.ru", "news.example.net"};
@@ -45,6 +49,30 @@ constexpr std::array<std::string_view, 8> kSites{
 // trees stop one level short of the deepest, which only the one chain of
 // DeepChain reaches, at a known place in the file.
 constexpr std::array<std::uint32_t, kGeneratedMaxDepth> kSubfolderPercent{25, 20, 15, 12, 0, 0};
+constexpr std::array<std::uint32_t, kGeneratedMaxDepth> kDenseSubfolderPercent{6, 5, 4, 3, 0, 0};
+
+// Dense files: lengths in bytes measured on a real notes file of 176 notes
+// (340 KB), at evenly spaced shares of its notes, from the shortest to the
+// longest; a length is drawn between two neighbours, evenly on a log scale.
+// Note texts, every twentieth note: the first 80 % are taken as measured.
+// The longest fifth of that file (842 bytes to 43 KB) would leave about 500
+// notes per megabyte, far fewer than real files hold (1,000 to 2,000): it
+// is drawn from 842 bytes to kDenseLongestCommon, and one note in a
+// thousand from its last twentieth (9.8 to 43 KB), long notes as they come.
+constexpr std::array<std::uint32_t, 17> kDenseNoteBytes{5,   11,  14,  15,  20,  25,  33,  43, 61,
+                                                        78,  126, 161, 227, 318, 442, 660, 842};
+constexpr std::uint32_t kDenseLongestCommon = 1'200;
+constexpr std::array<std::uint32_t, 2> kDenseLongNoteBytes{9'793, 43'325};
+constexpr std::uint32_t kDenseLongNotePerMille = 1;
+// A note of up to this many bytes is one line, as about half of them are.
+constexpr std::size_t kDenseOneLineBytes = 100;
+// First lines of the others, every tenth note (the longest cut from 1,365).
+constexpr std::array<std::uint32_t, 11> kDenseTitleBytes{2, 10, 13, 16, 22, 27, 37, 51, 64, 130, 400};
+// Words on a line of a note's text after its first; every tenth line is empty.
+constexpr std::size_t kDenseLineWords = 8;
+// Addresses: 86 % of the notes have one, of these lengths, every tenth.
+constexpr std::uint32_t kDenseUrlPercent = 86;
+constexpr std::array<std::uint32_t, 11> kDenseUrlBytes{17, 35, 39, 43, 46, 48, 51, 53, 63, 97, 480};
 
 // splitmix64: the same sequence on every platform and standard library, and
 // integer arithmetic only below, so a seed always gives the same bytes.
@@ -64,12 +92,31 @@ class TRandom {
   std::string_view Pick(const std::array<std::string_view, N>& words) {
     return words[Below(N)];
   }
+  // From `low` to `high` about evenly on a log scale: evenly within an
+  // octave of `low` picked at random, tried again when past `high`.
+  std::size_t LogBetween(std::size_t low, std::size_t high) {
+    if (low >= high) return low;
+    std::size_t octaves = 1;
+    while ((low << octaves) <= high) ++octaves;
+    for (;;) {
+      std::size_t start = low << Below(octaves);
+      std::size_t value = Between(start, 2 * start - 1);
+      if (value <= high) return value;
+    }
+  }
+  // Between two neighbours of a table of lengths at evenly spaced shares.
+  template <std::size_t N>
+  std::size_t FromShares(const std::array<std::uint32_t, N>& lengths) {
+    std::size_t at = Below(N - 1);
+    return LogBetween(lengths[at], lengths[at + 1]);
+  }
 
  private:
   std::uint64_t state_;
 };
 
-enum class TLanguage { English, Russian, Mixed };
+// Mixed: English and Russian words; Any: also Chinese and Japanese (dense files).
+enum class TLanguage { English, Russian, Cjk, Mixed, Any };
 
 struct TFolderFrame {
   std::string path;
@@ -97,19 +144,21 @@ class TGenerator {
       // their cost does not depend on the file ending right after them.
       if (!deepPlaced && written_ >= options_.targetBytes / 4) deepPlaced = (DeepChain(), true);
       if (!bigPlaced && written_ >= options_.targetBytes / 2) bigPlaced = (BigFolder(), true);
+      // Dense files keep few notes at the root, as real ones do.
       std::size_t kind = random_.Below(100);
-      if (kind < 40) {
+      if (kind < (options_.dense ? 80u : 40u)) {
         RandomFolder();
-      } else if (kind < 45) {
+      } else if (kind < (options_.dense ? 82u : 45u)) {
         WriteSeparator();
       } else {
-        WriteNote(NoteSize(kLargestNote), "");
+        WriteNote(AnyNoteSize(), "");
       }
     }
     if (!deepPlaced) DeepChain();
     if (!bigPlaced) BigFolder();
     LastFolder();
     summary_.rootEntries = stack_.front().entries;
+    summary_.shape = options_.dense ? "dense" : "sparse";
     Flush();
     summary_.bytes = written_;
     return summary_;
@@ -190,12 +239,13 @@ class TGenerator {
   }
 
   void WriteNote(std::size_t size, std::string_view title) {
-    std::string text = NoteText(size, title);
+    std::string text = options_.dense && title.empty() ? DenseNoteText(size) : NoteText(size, title);
     ++Current().entries;
     ++summary_.notes;
     StartEntry("#NOTE");
     Emit("\tUNIQUEID=" + UniqueId() + "\n\tNAME=" + text + "\n");
-    if (random_.Percent(30)) Emit("\tURL=" + Url() + "\n");
+    if (options_.dense ? random_.Percent(kDenseUrlPercent) : random_.Percent(30))
+      Emit("\tURL=" + (options_.dense ? DenseUrl() : Url()) + "\n");
     Emit("\tCREATED=" + Created() + "\n\n");
     summary_.lastNoteFolder = Current().path;
     summary_.lastNoteFirstLine = text.substr(0, text.find('\x02'));
@@ -217,14 +267,73 @@ class TGenerator {
     }
   }
 
+  // The note's size for a note of any folder but the big one.
+  std::size_t AnyNoteSize() { return options_.dense ? DenseNoteSize() : NoteSize(kLargestNote); }
+
+  std::size_t DenseNoteSize() {
+    if (random_.Below(1000) < kDenseLongNotePerMille)
+      return random_.LogBetween(kDenseLongNoteBytes[0], kDenseLongNoteBytes[1]);
+    std::size_t share = random_.Below(kDenseNoteBytes.size() + 3);  // 20 shares: 16 measured, 4 drawn to the longest
+    if (share + 1 < kDenseNoteBytes.size())
+      return random_.LogBetween(kDenseNoteBytes[share], kDenseNoteBytes[share + 1]);
+    return random_.LogBetween(kDenseNoteBytes.back(), kDenseLongestCommon);
+  }
+
   TLanguage Language() {
     std::size_t pick = random_.Below(100);
+    if (options_.dense) {
+      return pick < 35 ? TLanguage::English : pick < 60 ? TLanguage::Russian : pick < 85 ? TLanguage::Cjk : TLanguage::Any;
+    }
     return pick < 50 ? TLanguage::English : pick < 85 ? TLanguage::Russian : TLanguage::Mixed;
   }
 
   std::string_view Word(TLanguage language) {
+    if (language == TLanguage::Any) language = static_cast<TLanguage>(random_.Below(3));
+    if (language == TLanguage::Cjk) return random_.Pick(kCjkWords);
     bool russian = language == TLanguage::Russian || (language == TLanguage::Mixed && random_.Percent(50));
     return russian ? random_.Pick(kRussianWords) : random_.Pick(kEnglishWords);
+  }
+
+  // Words up to `bytes` (4 at least), cut there on a character boundary.
+  std::string WordsOfBytes(TLanguage language, std::size_t bytes) {
+    std::string text = Words(language, 1);
+    while (text.size() < bytes) text += std::string(random_.Percent(8) ? ", " : " ") + std::string(Word(language));
+    return CutAt(std::move(text), std::max<std::size_t>(bytes, 4));  // a whole character of any script
+  }
+
+  // A dense file's note: up to kDenseOneLineBytes one line; else a first
+  // line of a measured length, then short lines, now and then empty or a link.
+  std::string DenseNoteText(std::size_t size) {
+    TLanguage language = Language();
+    if (size <= kDenseOneLineBytes) return WordsOfBytes(language, size);
+    std::string text = WordsOfBytes(language, std::min(random_.FromShares(kDenseTitleBytes), size));
+    while (text.size() < size) {
+      text += kLineBreak;
+      if (random_.Percent(10)) continue;  // an empty line
+      text += random_.Percent(8) ? DenseUrl() : Words(language, random_.Between(1, 2 * kDenseLineWords - 1));
+    }
+    text = CutAt(std::move(text), size);
+    while (!text.empty() && (text.back() == '\x02' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+  // An address of a measured length: a site, then path words and numbers.
+  std::string DenseUrl() {
+    std::size_t bytes = random_.FromShares(kDenseUrlBytes);
+    std::string url = "https://" + std::string(random_.Pick(kSites));
+    while (url.size() < bytes) {
+      url += random_.Percent(50) ? "/" + std::string(random_.Pick(kEnglishWords))
+                                 : "/" + std::to_string(random_.Below(1'000'000));
+    }
+    return CutAt(std::move(url), bytes);
+  }
+
+  // `text` cut to at most `bytes`, never inside a character.
+  static std::string CutAt(std::string text, std::size_t bytes) {
+    std::size_t end = std::min(bytes, text.size());
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
   }
 
   std::string Words(TLanguage language, std::size_t count) {
@@ -268,21 +377,22 @@ class TGenerator {
   // Real files start with the trash folder.
   void TrashFolder() {
     OpenFolder("Trash", true);
-    for (std::size_t count = random_.Between(2, 6); count > 0; --count) WriteNote(NoteSize(kLargestNote), "");
+    for (std::size_t count = random_.Between(2, 6); count > 0; --count) WriteNote(AnyNoteSize(), "");
     CloseFolder();
   }
 
   void RandomFolder() {
     OpenFolder(random_.Pick(kFolderNames));
-    std::uint32_t subfolderPercent = kSubfolderPercent[Current().depth - 1];
-    for (std::size_t count = random_.Between(1, 12); count > 0 && BudgetLeft(); --count) {
+    std::uint32_t subfolderPercent = (options_.dense ? kDenseSubfolderPercent : kSubfolderPercent)[Current().depth - 1];
+    std::size_t entries = options_.dense ? random_.Between(4, 40) : random_.Between(1, 12);
+    for (std::size_t count = entries; count > 0 && BudgetLeft(); --count) {
       std::size_t kind = random_.Below(100);
       if (kind < subfolderPercent) {
         RandomFolder();
       } else if (kind < subfolderPercent + 4) {
         WriteSeparator();
       } else {
-        WriteNote(NoteSize(kLargestNote), "");
+        WriteNote(AnyNoteSize(), "");
       }
     }
     CloseFolder();
@@ -293,9 +403,9 @@ class TGenerator {
     for (int depth = 1; depth <= kGeneratedMaxDepth; ++depth) {
       if (depth == kGeneratedMaxDepth) summary_.deepestFolderOffset = written_;
       OpenFolder(random_.Pick(kFolderNames));
-      for (std::size_t count = random_.Between(1, 3); count > 0; --count) WriteNote(NoteSize(kLargestNote), "");
+      for (std::size_t count = random_.Between(1, 3); count > 0; --count) WriteNote(AnyNoteSize(), "");
     }
-    for (std::size_t count = random_.Between(2, 6); count > 0; --count) WriteNote(NoteSize(kLargestNote), "");
+    for (std::size_t count = random_.Between(2, 6); count > 0; --count) WriteNote(AnyNoteSize(), "");
     for (int depth = 1; depth <= kGeneratedMaxDepth; ++depth) CloseFolder();
   }
 
@@ -303,7 +413,7 @@ class TGenerator {
   // numbered so that no two of them share a name.
   void BigFolder() {
     OpenFolder("Архив");
-    WriteNote(NoteSize(kLargestNote), "");
+    WriteNote(AnyNoteSize(), "");
     summary_.bigFolderOffset = written_;
     OpenFolder("Вырезки");
     summary_.bigFolder = Current().path;
@@ -312,7 +422,7 @@ class TGenerator {
       WriteNote(NoteSize(kLargestClipping), title);
     }
     CloseFolder();
-    WriteNote(NoteSize(kLargestNote), "");
+    WriteNote(AnyNoteSize(), "");
     CloseFolder();
   }
 
@@ -320,7 +430,7 @@ class TGenerator {
   // line carries its ID, so no earlier note of the folder shares its name.
   void LastFolder() {
     OpenFolder("Входящие");
-    for (std::size_t count = random_.Between(2, 9); count > 0; --count) WriteNote(NoteSize(kLargestNote), "");
+    for (std::size_t count = random_.Between(2, 9); count > 0; --count) WriteNote(AnyNoteSize(), "");
     WriteNote(NoteSize(kLargestNote), "Итоги, запись " + std::to_string(lastId_ + 1));
     CloseFolder();
   }
@@ -339,6 +449,7 @@ class TGenerator {
 // The manifest's keys with their fields, in the order they are written.
 template <typename TNotes, typename TVisit>
 void VisitManifest(TNotes& notes, TVisit visit) {
+  visit("shape", notes.shape);
   visit("bytes", notes.bytes);
   visit("folders", notes.folders);
   visit("notes", notes.notes);

@@ -2,6 +2,10 @@
 // folders, notes of 50 bytes to 20 KB in ASCII and Cyrillic text with U+0002
 // line breaks, separators, and the fields real files carry. The output
 // depends on the seed alone, so every size can be made again at will.
+// Dense files hold as many notes per megabyte as real ones (about 2,000):
+// their note, title, line and address lengths follow those measured on a
+// real notes file, with Chinese and Japanese text beside the Latin and
+// Cyrillic, and about 22 notes to a folder.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,7 @@ struct TGeneratorOptions {
   std::uint64_t seed = 1;
   std::uint64_t targetBytes = 1'000'000;  // the file ends at the first entry past this size
   int bigFolderNotes = 1000;              // notes of the one large folder, with distinct first lines
+  bool dense = false;                     // notes as short and as many as in real files
 };
 
 inline constexpr int kGeneratedMaxDepth = 6;
@@ -20,6 +25,7 @@ inline constexpr int kGeneratedMaxDepth = 6;
 // What a generated file holds and where the benchmarks find their targets.
 // Paths are folder names as stored (UTF-8), each after a "\"; the root is "\".
 struct TGeneratedNotes {
+  std::string shape = "sparse";  // or "dense" (TGeneratorOptions::dense)
   std::uint64_t bytes = 0;
   int folders = 0;
   int notes = 0;

@@ -17,14 +17,20 @@ struct THostSession {
   TExistsAnswer whenExists = TExistsAnswer::Ask;
   std::wstring notesToCheck;      // when set: the notes file, checked after every operation
   bool checksFailed = false;
-  bool refusedNames = false;      // an entry's name would have led a copy out of its folder
+  bool askedWhyNotesFail = false; // the root was listed once more for the plugin to say why
+  bool inDownloads = false;       // within a download operation, which may hold the notes file
 };
 
 // Each returns the program's exit code: 0 when the plugin answered as a
-// file manager expects, 1 when an operation failed.
+// file manager expects, 1 when an operation failed (said on standard error).
 int ListCommand(THostSession& session, const std::wstring& path, bool recursive);
 int GetCommand(THostSession& session, const std::wstring& remote, const std::wstring& local);
 int GetTreeCommand(THostSession& session, const std::wstring& folder, const std::wstring& localFolder);
+// The text of one note, as its copy holds it, on standard output.
+int CatCommand(THostSession& session, const std::wstring& remote);
+// The notes below `folder` whose copies hold `text` (with `ignoreCase`,
+// without regard to case), one remote path a line; 1 also when none does.
+int GrepCommand(THostSession& session, const std::wstring& text, bool ignoreCase, const std::wstring& folder);
 int ExecuteCommand(THostSession& session, const std::wstring& remote, const std::wstring& verb);
 int OpenCommand(THostSession& session, const std::wstring& remote);
 int FieldsCommand(THostSession& session, const std::wstring& remote, bool recursive);

@@ -3,6 +3,8 @@
 // takes it), message boxes through the function that Double Commander hands
 // a plugin at load (ExtensionInitialize), local files named in UTF-8.
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <dlfcn.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,7 +86,21 @@ bool SameFile(const struct stat& one, const struct stat& other) {
 int main(int argc, char** argv) {
   std::vector<std::wstring> words;
   for (int index = 1; index < argc; ++index) words.push_back(WideFromAnsi(argv[index]));
-  return HostMain(words);
+  return HostMain(argc > 0 ? WideFromAnsi(argv[0]) : std::wstring(), words);
+}
+
+const wchar_t* const kPluginFileName = L"VELNOR_WFX.wfx";
+
+std::wstring ProgramFolder() {
+  std::string self(PATH_MAX, '\0');
+  ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (length <= 0) return L".";
+  self.resize(static_cast<std::size_t>(length));
+  return WideFromAnsi(self.substr(0, self.rfind('/')));
+}
+
+bool ProgramIsNamed(const std::wstring& program, std::wstring_view name) {
+  return std::wstring_view(program).substr(program.rfind(L'/') + 1) == name;
 }
 
 TLibrary OpenLibrary(const std::wstring& path, std::string& error) {
@@ -130,15 +147,74 @@ int StopAnsweringBoxes() { return boxesAnswered; }
 const wchar_t kRemoteSeparator = L'/';
 const wchar_t kLocalSeparator = L'/';
 
+bool SameRemoteName(const std::wstring& one, const std::wstring& other) { return one == other; }
+
 bool LocalPathExists(const std::wstring& path) {
   struct stat status;
   return ::lstat(Utf8Path(path).c_str(), &status) == 0;
 }
 
-void CreateLocalFolder(const std::wstring& path) { ::mkdir(Utf8Path(path).c_str(), 0777); }
+bool CreateLocalFolder(const std::wstring& path, std::wstring& why) {
+  std::string file = Utf8Path(path);
+  if (::mkdir(file.c_str(), 0777) == 0) return true;
+  int error = errno;
+  struct stat status;
+  if (error == EEXIST && ::stat(file.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
+  why = WideFromAnsi(std::strerror(error));
+  return false;
+}
 
 std::wstring LocalFilePath(const std::wstring& folder, const std::wstring& relative) {
   return folder + L"/" + relative;
+}
+
+namespace {
+// A Linux file name holds 255 bytes, a path 4,095 (PATH_MAX with its zero).
+constexpr std::size_t kLongestName = NAME_MAX;
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+}  // namespace
+
+std::wstring PathLengthTrouble(const std::wstring& path, bool) {
+  std::string bytes = Utf8Path(path);
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = std::min(bytes.find('/', start), bytes.size());
+    if (end - start > kLongestName) {
+      return L"a name of " + std::to_wstring(end - start) + L" bytes in its path, longer than the " +
+             std::to_wstring(kLongestName) + L" a Linux file name holds";
+    }
+    start = end + 1;
+  }
+  if (bytes.size() <= kLongestPath) return {};
+  return L"the local path is " + std::to_wstring(bytes.size()) + L" bytes long, longer than the " +
+         std::to_wstring(kLongestPath) + L" Linux takes";
+}
+
+std::uint64_t LocalFileSize(const std::wstring& path) {
+  struct stat status;
+  return ::stat(Utf8Path(path).c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+std::wstring CreateTemporaryFolder(std::wstring& why) {
+  const char* temporary = ::getenv("TMPDIR");
+  std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/velnor-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    why = WideFromAnsi(folder + ": " + std::strerror(errno));
+    return {};
+  }
+  return WideFromAnsi(folder);
+}
+
+void RemoveLocalFile(const std::wstring& path) { ::unlink(Utf8Path(path).c_str()); }
+void RemoveLocalFolder(const std::wstring& path) { ::rmdir(Utf8Path(path).c_str()); }
+
+bool ReadLocalFile(const std::wstring& path, const std::function<void(std::string_view)>& take) {
+  int file = ::open(Utf8Path(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  std::string block(kLocalReadBlock, '\0');
+  ssize_t count;
+  while ((count = ::read(file, block.data(), block.size())) > 0) take(std::string_view(block.data(), count));
+  ::close(file);
+  return count == 0;
 }
 
 TOpenFolder FolderForOpening() {
@@ -148,6 +224,14 @@ TOpenFolder FolderForOpening() {
 }
 
 bool InputIsInteractive() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+std::size_t AnsiWholeCharacters(std::string_view bytes) {
+  // Other multibyte character sets of Linux locales are rare; their blocks
+  // are decoded as they come.
+  return LocaleIsUtf8() ? Utf8WholeCharacters(bytes) : bytes.size();
+}
 
 bool SetVariable(const std::wstring& assignment) {
   std::size_t equals = assignment.find(L'=');

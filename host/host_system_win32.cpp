@@ -11,6 +11,7 @@
 
 #include "host/box_watcher.h"
 #include "host/host_system.h"
+#include "host/text.h"
 
 namespace {
 
@@ -33,6 +34,41 @@ std::wstring Widen(UINT codePage, std::string_view text) {
 }
 
 TBoxWatcher watcher;
+
+// The longest path that the long form takes, in UTF-16 units.
+constexpr std::size_t kLongestPath = 32767 - 4;
+
+// The full path of `path` (as the system resolves "." and ".."), of any length.
+std::wstring FullPath(const std::wstring& path) {
+  DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+// A path as the wide functions take it at any length: a full path past
+// the plain form's 259 characters gets the long form, "\\?\".
+std::wstring LongForm(const std::wstring& path) {
+  constexpr std::size_t kPlainLimit = MAX_PATH - 12;  // CreateDirectoryW leaves room for a 8.3 name
+  if (path.size() <= kPlainLimit || path.starts_with(L"\\\\?\\")) return path;
+  std::wstring full = FullPath(path);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::wstring SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+    message.pop_back();
+  return message;
+}
 
 // Stands in for the file manager's main window, which owns the plugin's boxes.
 HWND CreateMainWindow() {
@@ -81,7 +117,29 @@ int wmain(int argc, wchar_t** argv) {
   // UTF-8 as it is, with LF line ends, on both streams.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  return HostMain(std::vector<std::wstring>(argv + 1, argv + argc));
+  return HostMain(argc > 0 ? argv[0] : L"", std::vector<std::wstring>(argv + 1, argv + argc));
+}
+
+#ifdef _WIN64
+const wchar_t* const kPluginFileName = L"VELNOR_WFX.wfx64";
+#else
+const wchar_t* const kPluginFileName = L"VELNOR_WFX.wfx";
+#endif
+
+std::wstring ProgramFolder() {
+  std::wstring self(32768, L'\0');
+  DWORD length = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+  if (length == 0 || length >= self.size()) return L".";
+  self.resize(length);
+  return self.substr(0, self.find_last_of(L"\\/"));
+}
+
+bool ProgramIsNamed(const std::wstring& program, std::wstring_view name) {
+  std::wstring own = program.substr(program.find_last_of(L"\\/:") + 1);
+  if (own.size() > 4 && ::CompareStringOrdinal(own.c_str() + own.size() - 4, 4, L".exe", 4, TRUE) == CSTR_EQUAL)
+    own.resize(own.size() - 4);
+  return ::CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), name.data(), static_cast<int>(name.size()),
+                                TRUE) == CSTR_EQUAL;
 }
 
 TLibrary OpenLibrary(const std::wstring& path, std::string& error) {
@@ -110,17 +168,83 @@ int StopAnsweringBoxes() { return StopBoxWatcher(watcher); }
 const wchar_t kRemoteSeparator = L'\\';
 const wchar_t kLocalSeparator = L'\\';
 
+bool SameRemoteName(const std::wstring& one, const std::wstring& other) {
+  return ::CompareStringOrdinal(one.c_str(), static_cast<int>(one.size()), other.c_str(), static_cast<int>(other.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 bool LocalPathExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void CreateLocalFolder(const std::wstring& path) { ::CreateDirectoryW(path.c_str(), nullptr); }
+bool CreateLocalFolder(const std::wstring& path, std::wstring& why) {
+  std::wstring longForm = LongForm(path);
+  if (::CreateDirectoryW(longForm.c_str(), nullptr)) return true;
+  DWORD error = ::GetLastError();
+  DWORD attributes = ::GetFileAttributesW(longForm.c_str());
+  if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return true;
+  why = SystemMessage(error);
+  return false;
+}
 
 std::wstring LocalFilePath(const std::wstring& folder, const std::wstring& relative) {
-  wchar_t full[MAX_PATH] = {};
-  DWORD length = ::GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
-  std::wstring path = (length > 0 && length < MAX_PATH ? std::wstring(full) : folder) + L"\\" + relative;
-  std::size_t limit = MAX_PATH - 1;
-  if (path.size() > limit && (path[limit] & 0xFC00) == 0xDC00) --limit;
-  return path.substr(0, std::min(path.size(), limit));
+  return FullPath(folder) + L"\\" + relative;
+}
+
+std::wstring PathLengthTrouble(const std::wstring& path, bool ansiEntryPoints) {
+  // NTFS and FAT hold names of 255 UTF-16 units.
+  constexpr std::size_t kLongestName = 255;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = std::min(path.find_first_of(L"\\/", start), path.size());
+    if (end - start > kLongestName) {
+      return L"a name of " + std::to_wstring(end - start) + L" characters in its path, longer than the " +
+             std::to_wstring(kLongestName) + L" a Windows file name holds";
+    }
+    start = end + 1;
+  }
+  std::size_t length = ansiEntryPoints ? AnsiFromWide(path).size() : path.size();
+  std::size_t longest = ansiEntryPoints ? MAX_PATH - 1 : kLongestPath;
+  if (length <= longest) return {};
+  return L"the local path is " + std::to_wstring(length) + (ansiEntryPoints ? L" bytes" : L" characters") +
+         L" long, longer than the " + std::to_wstring(longest) +
+         (ansiEntryPoints ? L" the ANSI entry points take" : L" Windows takes");
+}
+
+std::uint64_t LocalFileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(LongForm(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+std::wstring CreateTemporaryFolder(std::wstring& why) {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, temporary);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::wstring folder = std::wstring(temporary) + L"velnor-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                          std::to_wstring(::GetTickCount() + attempt);
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+      why = folder + L": " + SystemMessage(::GetLastError());
+      return {};
+    }
+  }
+  why = std::wstring(temporary) + L": no new folder can be made there";
+  return {};
+}
+
+void RemoveLocalFile(const std::wstring& path) { ::DeleteFileW(LongForm(path).c_str()); }
+void RemoveLocalFolder(const std::wstring& path) { ::RemoveDirectoryW(LongForm(path).c_str()); }
+
+bool ReadLocalFile(const std::wstring& path, const std::function<void(std::string_view)>& take) {
+  HANDLE file = ::CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string block(kLocalReadBlock, '\0');
+  DWORD count = 0;
+  bool read = true;
+  while ((read = ::ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &count, nullptr)) && count > 0)
+    take(std::string_view(block.data(), count));
+  ::CloseHandle(file);
+  return read;
 }
 
 TOpenFolder FolderForOpening() {
@@ -132,6 +256,24 @@ TOpenFolder FolderForOpening() {
 bool InputIsInteractive() {
   DWORD mode;
   return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+bool ErrorIsTerminal() {
+  DWORD mode;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// Whole characters of the ANSI code page: a lead byte of a two-byte
+// character takes the next byte along; UTF-8 as UTF-8.
+std::size_t AnsiWholeCharacters(std::string_view bytes) {
+  if (::GetACP() == CP_UTF8) return Utf8WholeCharacters(bytes);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t length = ::IsDBCSLeadByte(static_cast<BYTE>(bytes[at])) ? 2 : 1;
+    if (at + length > bytes.size()) break;
+    at += length;
+  }
+  return at;
 }
 
 bool SetVariable(const std::wstring& assignment) {

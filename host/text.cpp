@@ -108,13 +108,79 @@ std::wstring WideFromPlugin(const TWideChar* text) {
   return wide;
 }
 
+std::u32string CodePointsFromWide(std::wstring_view wide) {
+  std::u32string codes;
+  ForEachCodePoint(wide, [&](char32_t code) { codes += code; });
+  return codes;
+}
+
+std::u32string CodePointsFromUtf8(std::string_view utf8) {
+  std::u32string codes;
+  for (std::size_t at = 0; at < utf8.size();) codes += NextUtf8(utf8, at);
+  return codes;
+}
+
+std::size_t Utf8WholeCharacters(std::string_view bytes) {
+  // A sequence is at most 4 bytes: look for its lead among the last 3.
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    unsigned char byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+namespace {
+
+std::string reportName = "velnor_host";
+bool statusShown = false;
+
+// Takes the line of progress off the terminal; the caller holds the lock.
+void EraseStatus() {
+  if (!statusShown) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  statusShown = false;
+}
+
+void WriteError(const std::string& line) {
+  std::lock_guard<std::mutex> hold(outputLock);
+  EraseStatus();
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 void Print(std::string_view utf8) {
   std::lock_guard<std::mutex> hold(outputLock);
+  EraseStatus();
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }
 
 void PrintLine(const std::wstring& wide) { Print(Utf8FromWide(wide) + "\n"); }
+
+void SetReportName(const std::string& name) { reportName = name; }
+const std::string& ReportName() { return reportName; }
+
+void PrintError(const std::wstring& wide) { WriteError(reportName + ": " + Utf8FromWide(wide) + "\n"); }
+
+void PrintPrompt(const std::string& utf8) { WriteError(utf8); }
+
+void ShowStatus(const std::string& utf8) {
+  std::lock_guard<std::mutex> hold(outputLock);
+  std::string line = "\r" + utf8 + "\x1b[K";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  statusShown = true;
+}
+
+void ClearStatus() {
+  std::lock_guard<std::mutex> hold(outputLock);
+  EraseStatus();
+}
 
 namespace {
 // The plugin's box that says why its tree is empty.
@@ -123,10 +189,7 @@ std::atomic<int> notesTroubleBoxes{0};
 
 // The box's text on standard error, as a terminal program reports trouble.
 void ReportNotesTrouble(const std::wstring& text) {
-  std::lock_guard<std::mutex> hold(outputLock);
-  std::string lines = "velnor_host: " + Utf8FromWide(text) + "\n";
-  std::fwrite(lines.data(), 1, lines.size(), stderr);
-  std::fflush(stderr);
+  PrintError(text);
   ++notesTroubleBoxes;
 }
 }  // namespace

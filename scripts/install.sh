@@ -3,7 +3,8 @@
 # (--uninstall). `make install` builds the plugin and velnor_host first.
 #   PREFIX         where the library, velnor_host, the settings file and the
 #                  readme go (default ~/.local/share/velnor)
-#   BINDIR         where a link to velnor_host goes (default ~/.local/bin)
+#   BINDIR         where the links `velnor` (the terminal command) and
+#                  velnor_host go (default ~/.local/bin)
 #   DC_CONFIG_DIR  Double Commander's configuration folder (default
 #                  ${XDG_CONFIG_HOME:-~/.config}/doublecmd)
 # In DC_CONFIG_DIR/doublecmd.xml it registers the plugin as "Velnor" and a
@@ -33,6 +34,7 @@ config=$config_dir/doublecmd.xml
 library=$prefix/VELNOR_WFX.wfx
 host=$prefix/velnor_host
 link=$bindir/velnor_host
+command_link=$bindir/velnor
 python=$(command -v python3) || fail "python3 is needed to edit $config (Debian: apt-get install python3)"
 
 # The configuration folder of a running Double Commander: its --config-dir,
@@ -78,15 +80,23 @@ install_files() {
   else
     install -m 644 dist-files/linux/VELNOR_WFX.ini "$prefix/VELNOR_WFX.ini"
   fi
-  if [ -e "$link" ] && [ ! -L "$link" ]; then
-    echo "install: $link is a file of its own; left as it is (velnor_host is $host)" >&2
-  else
-    ln -sfn "$host" "$link"
-  fi
+  # Started through the link named velnor, the program loads the library
+  # beside the file the link leads to.
+  local each
+  for each in "$link" "$command_link"; do
+    if [ -e "$each" ] && [ ! -L "$each" ]; then
+      echo "install: $each is a file of its own; left as it is (velnor_host is $host)" >&2
+    else
+      ln -sfn "$host" "$each"
+    fi
+  done
 }
 
 remove_files() {
-  [ -L "$link" ] && [ "$(readlink "$link")" = "$host" ] && rm -f "$link"
+  local each
+  for each in "$link" "$command_link"; do
+    [ -L "$each" ] && [ "$(readlink "$each")" = "$host" ] && rm -f "$each"
+  done
   rm -f "$library" "$host" "$prefix/README.txt"
   if [ -f "$prefix/VELNOR_WFX.ini" ]; then
     if cmp -s "$prefix/VELNOR_WFX.ini" dist-files/linux/VELNOR_WFX.ini; then
@@ -102,7 +112,8 @@ refuse_while_running
 if [ $action = install ]; then
   install_files
   "$python" scripts/dc-config.py register "$config" "$library"
-  echo "install: the plugin is in $prefix; velnor_host is linked from $link"
+  echo "install: the plugin is in $prefix; the terminal command velnor (try: velnor --help) and velnor_host" \
+    "are linked from $bindir"
   case ":$PATH:" in *":$bindir:"*) ;; *) echo "install: $bindir is not on your PATH" ;; esac
   echo "install: in Double Commander, open \"Velnor\" with the \"//\" button; its columns are the column set"
   echo "install: \"Velnor\", offered in the menu of the column headers (right click) in the plugin's panels"

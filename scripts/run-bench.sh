@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Generates the benchmark notes files (1, 10 and 100 MB, seed 1, and two
+# Generates the benchmark notes files (1, 10 and 100 MB, seed 1; dense ones
+# of 10 and 100 MB, as many notes per megabyte as real files hold; and two
 # files of one 50 MB note each) under build/bench/, runs the benchmarks of the
-# native build on them and writes bench/results.md and bench/results.png.
+# native build on them and writes bench/results.md and bench/results.png;
+# bench/analysis.md, where the time and the memory go, is added to the
+# results as it stands. VELNOR_BENCH_GIGABYTE=1 adds a dense 1 GB file
+# (several minutes more, and some 10 GB of memory for its exported tree).
 # `make bench` sets up and builds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +23,13 @@ files=()
 for megabytes in 1 10 100; do
   file=$out/notes-${megabytes}MB.adr
   nice -n 10 "$generator" --seed 1 --size $((megabytes * 1000000)) "$file"
+  files+=("$file")
+done
+dense_sizes=(10 100)
+if [ "${VELNOR_BENCH_GIGABYTE:-}" = 1 ]; then dense_sizes+=(1000); fi
+for megabytes in "${dense_sizes[@]}"; do
+  file=$out/dense-notes-${megabytes}MB.adr
+  nice -n 10 "$generator" --dense --seed 1 --size $((megabytes * 1000000)) "$file"
   files+=("$file")
 done
 big_notes=()
@@ -69,5 +80,6 @@ fi
 nice -n 10 "$bin/velnor_bench" "${work_dir[@]}" "${previous[@]}" --python /usr/bin/python3 \
   --exporter bench/export_notes.py "${big_notes[@]}" "${copies[@]}" \
   --results bench/results.md --plot-data "$out/results.dat" "${files[@]}"
+cat bench/analysis.md >>bench/results.md
 gnuplot -e "data='$out/results.dat'; output='bench/results.png'" bench/plot.gp
 echo "wrote bench/results.md and bench/results.png"

@@ -24,8 +24,10 @@ done
 # running, it exits 2 and changes nothing. wine_start_server makes sure the
 # server is a persistent one of our own start, replacing one that runs.
 wine_start_server() {
-  wineserver -p 2>/dev/null
-  [ $? -ne 2 ] && return
+  # Status read without tripping a caller's set -e: 2 is the answer, not a failure.
+  local status=0
+  wineserver -p 2>/dev/null || status=$?
+  [ "$status" -ne 2 ] && return
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
   wineserver -p

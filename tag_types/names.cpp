@@ -8,13 +8,13 @@
 #include <unordered_set>
 
 #include "tag_types/host_form.h"
+#include "tag_types/line_breaks.h"
 #include "tag_types/utf.h"
 
 using platform::TFileNameRules;
 
 namespace {
 
-constexpr char kLineBreakMark = '\x02';
 constexpr std::string_view kUnsafeInFileNames = ":/\\><*?|\"";
 // Indentation before a title: a name starts with its first visible character.
 constexpr std::string_view kBlanks = " \t";
@@ -128,28 +128,15 @@ TText<TChar> ExtensionIn(std::u16string_view extension) {
   return inForm;
 }
 
-// Where the line break that ends the line starting at `from` stands: the
-// first U+0002 pair, pairs taken left to right as the copy and the line count
-// take them. A lone U+0002 is a character of its line.
-std::size_t LineBreakAfter(std::string_view stored, std::size_t from) {
-  for (std::size_t at = stored.find(kLineBreakMark, from); at != std::string_view::npos;
-       at = stored.find(kLineBreakMark, at)) {
-    if (at + 1 < stored.size() && stored[at + 1] == kLineBreakMark) return at;
-    at += 1;
-  }
-  return stored.size();
-}
-
 }  // namespace
 
 std::string_view FirstFilledLine(std::string_view stored) {
-  constexpr std::size_t kLineBreakLength = 2;
   for (std::size_t from = 0; from < stored.size();) {
-    std::size_t end = LineBreakAfter(stored, from);
+    std::size_t end = LineBreakAt(stored, from);
     std::string_view line = stored.substr(from, end - from);
     std::size_t firstVisible = line.find_first_not_of(kBlanks);
     if (firstVisible != std::string_view::npos) return line.substr(firstVisible);
-    from = end + kLineBreakLength;
+    from = end + kStoredLineBreakLength;
   }
   return {};
 }
@@ -161,8 +148,7 @@ std::string_view TitleOf(std::string_view storedName) {
   std::string_view window = storedName.substr(0, kTitleWindow);
   // A U+0002 that ends a full window may be the first of a pair that the
   // window cuts: it is left out, as half a line break.
-  std::size_t marks = window.size() - std::min(window.size(), window.find_last_not_of(kLineBreakMark) + 1);
-  if (window.size() == kTitleWindow && marks % 2 == 1) window.remove_suffix(1);
+  if (window.size() == kTitleWindow) window.remove_suffix(HalfLineBreakAtEnd(window));
   std::string_view line = FirstFilledLine(window);
   if (line.size() <= kLongestTitle) return line;
   return line.substr(0, CharacterCutBefore(line, kLongestTitle));

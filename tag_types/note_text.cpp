@@ -4,13 +4,12 @@
 #include <string>
 
 #include "tag_types/host_form.h"
+#include "tag_types/line_breaks.h"
 #include "tag_types/utf.h"
 
 namespace {
 
-constexpr char kLineBreakMark = '\x02';
 constexpr std::string_view kFileEnd = "\r\n";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // --- Pieces that convert alone ---
 
@@ -19,9 +18,7 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // partner may follow (pairs are taken left to right in a run of them).
 std::size_t WholePartEnd(std::string_view text) {
   std::size_t end = UnfinishedSequenceStart(text);
-  std::size_t run = 0;
-  while (run < end && text[end - 1 - run] == kLineBreakMark) ++run;
-  return run % 2 == 1 ? end - 1 : end;
+  return end - HalfLineBreakAtEnd(text.substr(0, end));
 }
 
 // Hands on pieces that convert alone: the few bytes at a piece's end that
@@ -48,11 +45,6 @@ struct TWholePieces {
   bool Finish() { return carried.empty() || take(carried); }
 };
 
-bool ForEachWholePiece(const TStoredText& stored, const TTextSink& take) {
-  TWholePieces pieces{take, {}};
-  return stored([&](std::string_view piece) { return pieces.Take(piece); }) && pieces.Finish();
-}
-
 // --- Conversions of one piece ---
 
 // Each U+0002 pair becomes CR LF, left to right without overlap; a lone
@@ -61,15 +53,10 @@ bool ForEachWholePiece(const TStoredText& stored, const TTextSink& take) {
 template <typename TText>
 TText WithLineBreaks(TText text) {
   using TUnit = typename TText::value_type;
-  constexpr TUnit kMark = TUnit(kLineBreakMark);
-  for (std::size_t at = text.find(kMark); at != TText::npos; at = text.find(kMark, at)) {
-    if (at + 1 < text.size() && text[at + 1] == kMark) {
-      text[at] = TUnit('\r');
-      text[at + 1] = TUnit('\n');
-      at += 2;
-    } else {
-      ++at;
-    }
+  std::basic_string_view<TUnit> view(text);
+  for (std::size_t at = LineBreakAt(view, 0); at < text.size(); at = LineBreakAt(view, at + kStoredLineBreakLength)) {
+    text[at] = TUnit('\r');
+    text[at + 1] = TUnit('\n');
   }
   return text;
 }
@@ -138,6 +125,11 @@ TTextPlan PlanFrom(const TTextCount& count, TTextForms forms) {
 
 }  // namespace
 
+bool ForEachWholePiece(const TStoredText& stored, const TTextSink& take) {
+  TWholePieces pieces{take, {}};
+  return stored([&](std::string_view piece) { return pieces.Take(piece); }) && pieces.Finish();
+}
+
 std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms forms) {
   TTextCount count;
   bool read = ForEachWholePiece(stored, [&](std::string_view piece) {
@@ -164,13 +156,4 @@ TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize) {
     }
     return true;
   };
-}
-
-bool WriteNoteText(const TStoredText& stored, const TTextSink& write) {
-  std::optional<TTextPlan> plan = PlanNoteText(stored);
-  return plan && WriteNoteText(*plan, stored, write);
-}
-
-bool WriteNoteText(std::string_view storedText, const TTextSink& write) {
-  return WriteNoteText(StoredTextIn(storedText), write);
 }

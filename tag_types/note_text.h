@@ -20,6 +20,12 @@ using TTextSink = std::function<bool(std::string_view piece)>;
 // each time it is called. False when reading failed or `take` stopped it.
 using TStoredText = std::function<bool(const TTextSink& take)>;
 
+// Hands the stored text on in pieces none of which ends within a UTF-8
+// sequence or a line break (a U+0002 pair) that the next one ends: each
+// piece converts alone as it would within the whole text. None is empty.
+// False when reading failed or `take` stopped it.
+bool ForEachWholePiece(const TStoredText& stored, const TTextSink& take);
+
 // How the file's text is encoded.
 enum class TTextForm {
   Ansi,          // the calling thread's ANSI code page
@@ -50,7 +56,3 @@ bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TText
 // Stored text that is in memory, handed over in pieces of `pieceSize` bytes.
 inline constexpr std::size_t kStoredPieceSize = 64 * 1024;
 TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize = kStoredPieceSize);
-
-// Both passes, over text in memory or read in pieces.
-bool WriteNoteText(const TStoredText& stored, const TTextSink& write);
-bool WriteNoteText(std::string_view storedText, const TTextSink& write);

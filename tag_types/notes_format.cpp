@@ -2,6 +2,7 @@
 // brings a freshly opened file onto its first entry.
 #include "tag_types/notes_format.h"
 
+#include "tag_types/utf.h"
 
 // The key that the text after the line's first character starts with
 // decides. No key starts another, and each starts with a letter of its
@@ -29,11 +30,10 @@ bool IsEntryLine(std::string_view line) { return !line.empty() && line.front() =
 bool EndsFieldBlock(std::string_view line) { return line.empty() || IsEntryLine(line) || line == kFolderEndLine; }
 
 bool SkipToFirstEntry(TTextFile& file, std::string_view& line) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (!ReadLine(file, line, kLineStartKept)) return false;
-  if (line.starts_with(kByteOrderMark)) {
-    line.remove_prefix(kByteOrderMark.size());
-    file.lineOffset += kByteOrderMark.size();
+  if (line.starts_with(kUtf8ByteOrderMark)) {
+    line.remove_prefix(kUtf8ByteOrderMark.size());
+    file.lineOffset += kUtf8ByteOrderMark.size();
   }
   // Blank lines and separator entries count as header.
   while (!IsEntryLine(line) || line == kSeparatorLine) {

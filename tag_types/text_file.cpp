@@ -37,18 +37,15 @@ void EndAtEndOfText(TTextFile& file) {
   file.exhausted = true;
 }
 
-bool NothingLeftToRead(const TTextFile& file) {
-  return file.exhausted || file.failed || file.handle == platform::kNoFile;
-}
+bool NothingLeftToRead(const TTextFile& file) { return file.exhausted || file.failed || !file.source.fill; }
 
-// Makes sure an unread byte is in the block; false when none is left. The
-// block read before stays whole as `previous`.
-bool FillBlock(TTextFile& file) {
-  if (file.next < file.filled) return true;
+// Reads the next block, the one read before staying whole as `previous`;
+// false when no byte is left.
+bool ReadNextBlock(TTextFile& file) {
   if (NothingLeftToRead(file)) return false;
   std::swap(file.block, file.previous);
-  std::ptrdiff_t count = platform::ReadFileBlock(file.handle, file.block.data(), file.block.size());
   file.blockOffset += file.filled;
+  std::ptrdiff_t count = file.source.fill(file.blockOffset, file.block.data(), file.block.size());
   file.next = 0;
   file.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (count < 0) file.failed = true;
@@ -56,6 +53,10 @@ bool FillBlock(TTextFile& file) {
   EndAtEndOfText(file);
   return file.filled > 0;
 }
+
+// Makes sure an unread byte is in the block; false when none is left. Most
+// calls find one there: they cost a comparison.
+inline bool FillBlock(TTextFile& file) { return file.next < file.filled || ReadNextBlock(file); }
 
 // First LF in [begin, end), or end.
 const char* FindLineStop(const char* begin, const char* end) {
@@ -174,41 +175,19 @@ bool AssembleLine(TTextFile& file, std::string_view& line, std::size_t limit) {
 
 std::size_t TextBlockSize() { return platform::hooks::TextBlockSize(kTextFileBlockSize); }
 
-bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize) {
-  CloseTextFile(file);
-  platform::TFile opened = platform::OpenFileForReading(path);
-  if (!IsOpen(opened)) return false;
-  bool read = ReadTextThrough(file, opened.handle, blockSize);
-  file.owned = std::move(opened);
-  return read;
+std::size_t BlockSizeOf(const TBlockSource& source) {
+  return source.blockSize > 0 ? source.blockSize : TextBlockSize();
 }
 
-bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize, std::uint64_t from) {
-  CloseTextFile(file);
-  if (blockSize == 0) blockSize = TextBlockSize();
-  file.handle = handle;
+bool ReadTextFrom(TTextFile& file, const TBlockSource& source, std::uint64_t from) {
+  Forget(file);
+  file.source = source;
+  std::size_t blockSize = BlockSizeOf(source);
   file.block.resize(blockSize);
   file.previous.resize(blockSize);
   file.blockOffset = file.lineOffset = from;
-  if (!platform::SeekFile(handle, from)) file.failed = true;
   FillBlock(file);
   return !file.failed;
-}
-
-void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t offset) {
-  CloseTextFile(file);
-  file.filled = bytes.size();
-  file.block = std::move(bytes);
-  file.previous.clear();
-  file.blockOffset = file.lineOffset = offset;
-  file.exhausted = true;
-  EndAtEndOfText(file);
-}
-
-void CloseTextFile(TTextFile& file) {
-  file.owned = platform::TFile();
-  file.handle = platform::kNoFile;
-  Forget(file);
 }
 
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit) {
@@ -243,13 +222,6 @@ bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string
   }
   FillBlock(file);  // into the other buffer, as ReadLine does
   return !file.failed;
-}
-
-bool ReadLine(TTextFile& file, std::string& line) {
-  std::string_view view;
-  bool read = ReadLine(file, view);
-  line.assign(view);
-  return read;
 }
 
 bool AtEndOfFile(const TTextFile& file) { return file.next >= file.filled && NothingLeftToRead(file); }

@@ -1,5 +1,5 @@
-// Sequential line reader for the notes file, over a file read in large blocks
-// or over bytes already in memory (one entry read at its place).
+// Sequential line reader for the notes file, over any source of blocks: the
+// file read in large blocks, or bytes already in memory.
 //
 // Line rules: a line ends at LF or CR LF; any other CR is dropped; a byte
 // 0x1A ends the line and the text (nothing behind it is ever read); there is
@@ -18,12 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "tag_types/block_source.h"
 
 struct TTextFile {
-  platform::TFileHandle handle = platform::kNoFile;
-  platform::TFile owned;           // the file when the reader opened it: closed with the reader
-  std::vector<char> block;         // the last block read, or the bytes in memory
+  TBlockSource source;             // where the blocks come from; nothing when it has no fill
+  std::vector<char> block;         // the last block read
   std::vector<char> previous;      // the block before it, which the line in hand may point into
   std::size_t next = 0;            // first unread byte of `block`
   std::size_t filled = 0;          // bytes of `block` that hold text
@@ -41,21 +40,13 @@ inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
 // a file somewhere (platform::SetTextBlockSize, in the test build only).
 std::size_t TextBlockSize();
 
-// Opens the file at `path` (UTF-8), closing `file` first if it is open, to be
-// read in blocks of `blockSize` bytes (0: TextBlockSize()). False when the
-// file cannot be opened or its first block cannot be read.
-bool OpenTextFile(TTextFile& file, const std::string& path, std::size_t blockSize = 0);
+// The blocks a reader of `source` takes: its own size, or TextBlockSize().
+std::size_t BlockSizeOf(const TBlockSource& source);
 
-// Reads through a handle that stays open afterwards, from byte `from` on
-// (its first byte by default).
-bool ReadTextThrough(TTextFile& file, platform::TFileHandle handle, std::size_t blockSize = 0,
-                     std::uint64_t from = 0);
-
-// Reads lines out of `bytes`, which stood at `offset` in the file.
-void ReadTextFromMemory(TTextFile& file, std::vector<char> bytes, std::uint64_t offset);
-
-// Closes the file if the reader opened it, and forgets what it read.
-void CloseTextFile(TTextFile& file);
+// Starts reading lines of `source` from byte `from` on (its first byte by
+// default), forgetting what `file` read before. False when the first block
+// cannot be read.
+bool ReadTextFrom(TTextFile& file, const TBlockSource& source, std::uint64_t from = 0);
 
 // Reads the next line. The view stays valid until the next ReadLine, and
 // only ReadLine reads the file; of a line longer than `limit`, it holds the
@@ -65,7 +56,6 @@ void CloseTextFile(TTextFile& file);
 // and the result true. A read that fails after the line was taken whole
 // shows as the end of the file, and `failed`.
 bool ReadLine(TTextFile& file, std::string_view& line, std::size_t limit = std::string_view::npos);
-bool ReadLine(TTextFile& file, std::string& line);
 
 // Reads the next line as ReadLine does, however long, and hands it to `take`
 // in pieces as they stand in the block, with every CR left out as ReadLine

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The byte-order mark that may start UTF-8 text: Notepad writes it, a copy
+// in UTF-8 after no header starts with it, and a notes file may.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // --- Where characters are ---
 
 // Bytes of the well-formed UTF-8 sequence that starts at `at`, 1 to 4; 0

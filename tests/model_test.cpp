@@ -30,11 +30,10 @@ void Rewrite(const std::string& path, std::string_view bytes) {
 // The one walk reads every entry of the sample: its trash folder and 176
 // dated notes, with their IDs.
 TEST(Model, ReadsEveryEntryOfTheSampleFile) {
-  TTextFile file;
-  ASSERT_TRUE(OpenTextFile(file, DataFile("notes-cjk.adr")));
+  platform::TFile file = platform::OpenFileForReading(DataFile("notes-cjk.adr"));
+  ASSERT_TRUE(IsOpen(file));
   TNotesModel model;
-  ASSERT_TRUE(BuildNotesModel(file, model));
-  CloseTextFile(file);
+  ASSERT_TRUE(BuildNotesModel(BlocksOfFile(file.handle), model));
   int folders = 0, notes = 0;
   std::set<std::int32_t> ids;
   for (const TModelEntry& entry : model.entries) {

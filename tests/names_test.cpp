@@ -275,9 +275,12 @@ TEST(Names, Utf8CharacterLengths) {
   for (const auto& [text, length] : lengths) EXPECT_EQ(CharacterLength(text, 0), length) << text;
 }
 
+// Both passes, as a copy makes them.
 std::string NoteText(std::string_view stored) {
   std::string written;
-  EXPECT_TRUE(WriteNoteText(stored, [&](std::string_view piece) {
+  std::optional<TTextPlan> plan = PlanNoteText(StoredTextIn(stored));
+  EXPECT_TRUE(plan.has_value());
+  EXPECT_TRUE(plan && WriteNoteText(*plan, StoredTextIn(stored), [&](std::string_view piece) {
     written += piece;
     return true;
   }));

@@ -62,7 +62,7 @@ class SkipToFirstEntryCases : public testing::TestWithParam<SkipCase> {};
 TEST_P(SkipToFirstEntryCases, StopsOnTheFirstEntryLine) {
   const std::string& bytes = GetParam().bytes;
   TTextFile file;
-  ReadTextFromMemory(file, std::vector<char>(bytes.begin(), bytes.end()), 0);
+  ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes)));
   std::string_view currentLine = "stale";
   EXPECT_EQ(SkipToFirstEntry(file, currentLine), GetParam().found);
   if (GetParam().found) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "tag_types/host_form.h"
 #include "tag_types/utf.h"
@@ -79,6 +81,54 @@ TEST(NotesGenerator, ReadsBackThroughThePluginAsSummarized) {
   std::remove(local.c_str());
 }
 
+// Texts of the notes of a generated file, as stored (its folders' names left out).
+std::vector<std::string_view> NoteTexts(const std::string& bytes) {
+  std::vector<std::string_view> texts;
+  for (std::size_t at = bytes.find("\n#NOTE\n"); at != std::string::npos; at = bytes.find("\n#NOTE\n", at + 1)) {
+    std::size_t start = bytes.find("\n\tNAME=", at + 1) + 7;
+    texts.emplace_back(bytes.data() + start, bytes.find('\n', start) - start);
+  }
+  return texts;
+}
+
+// Dense files stand for real ones: as many notes per megabyte (real files
+// hold 1,000 to 2,000, sparse ones about 400), about half of them one line,
+// about 22 to a folder, texts in Chinese and Japanese too and still cut on
+// character boundaries, and they read back through the plugin as summarized.
+TEST(NotesGenerator, DenseFileHoldsAsManyNotesAsRealOnesAndReadsBack) {
+  REQUIRE_CODE_PAGE(1251);
+  TGeneratedNotes summary;
+  std::string bytes = Generate({.seed = 7, .targetBytes = 400'000, .bigFolderNotes = 40, .dense = true}, summary);
+  EXPECT_EQ(summary.shape, "dense");
+  double notesPerMegabyte = summary.notes / (static_cast<double>(bytes.size()) / 1e6);
+  EXPECT_GT(notesPerMegabyte, 1500);
+  EXPECT_LT(notesPerMegabyte, 2500);
+  double notesPerFolder = static_cast<double>(summary.notes) / summary.folders;
+  EXPECT_GT(notesPerFolder, 12);
+  EXPECT_LT(notesPerFolder, 35);
+
+  int oneLine = 0, cjk = 0;
+  std::vector<std::string_view> texts = NoteTexts(bytes);
+  ASSERT_EQ(texts.size(), static_cast<std::size_t>(summary.notes));
+  for (std::string_view text : texts) {
+    EXPECT_TRUE(IsWellFormedUtf8(text)) << text;
+    if (text.find('\x02') == std::string_view::npos) ++oneLine;
+    if (text.find("\xE3") != std::string_view::npos || text.find("\xE4") != std::string_view::npos) ++cjk;
+  }
+  EXPECT_GT(oneLine, summary.notes * 3 / 10);
+  EXPECT_LT(oneLine, summary.notes * 7 / 10);
+  EXPECT_GT(cjk, summary.notes / 10);
+
+  TPluginNotes notes(bytes);
+  TTreeCount count;
+  CountTree("\\", 0, count);
+  EXPECT_EQ(count.folders, summary.folders);
+  EXPECT_EQ(count.notes, summary.notes);
+  EXPECT_EQ(EntryCount("\\"), static_cast<std::size_t>(summary.rootEntries));
+  EXPECT_EQ(EntryCount(Ansi(summary.bigFolder)), 40u);
+  EXPECT_EQ(EntryCount(Ansi(summary.deepestFolder)), static_cast<std::size_t>(summary.deepestFolderEntries));
+}
+
 TEST(NotesGenerator, SeedDecidesTheBytesAndTextsStayWithinBounds) {
   TGeneratedNotes summary, again, other;
   TGeneratorOptions options{.seed = 3, .targetBytes = 200'000, .bigFolderNotes = 20};
@@ -135,6 +185,12 @@ TEST(NotesGenerator, ManifestReadsBack) {
 
   std::string incomplete = manifest.substr(manifest.find('\n') + 1);  // without its first key
   EXPECT_FALSE(ParseManifest(incomplete, parsed));
+  // The benchmarks tell dense files from sparse ones by their manifest.
+  TGeneratedNotes dense;
+  Generate({.seed = 5, .targetBytes = 50'000, .bigFolderNotes = 10, .dense = true}, dense);
+  ASSERT_TRUE(ParseManifest(FormatManifest(dense), parsed));
+  EXPECT_EQ(parsed.shape, "dense");
+  EXPECT_EQ(summary.shape, "sparse");
 }
 
 }  // namespace

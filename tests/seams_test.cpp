@@ -35,11 +35,10 @@ struct TBuiltModel {
 };
 
 TBuiltModel ModelOf(const std::string& path, std::size_t blockSize) {
-  TTextFile file;
+  platform::TFile file = platform::OpenFileForReading(path);
   TNotesModel model;
   TBuiltModel built;
-  built.read = OpenTextFile(file, path, blockSize) && BuildNotesModel(file, model);
-  CloseTextFile(file);
+  built.read = IsOpen(file) && BuildNotesModel(BlocksOfFile(file.handle, blockSize), model);
   built.entries = std::move(model.entries);
   built.texts = std::move(model.texts);
   return built;

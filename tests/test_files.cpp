@@ -1,10 +1,14 @@
 #include "tests/test_files.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/platform.h"
 
@@ -53,7 +57,41 @@ std::vector<std::string> NotesFilesOfTheTests() {
   return files;
 }
 
+namespace {
+
+// True when `name` matches `pattern`, where "*" stands for any run of
+// characters and "?" for any one, as in GoogleTest's filters.
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*')
+    return MatchesPattern(name, pattern.substr(1)) || (!name.empty() && MatchesPattern(name.substr(1), pattern));
+  return !name.empty() && (pattern.front() == '?' || pattern.front() == name.front()) &&
+         MatchesPattern(name.substr(1), pattern.substr(1));
+}
+
+// True when the running test is one of those that VELNOR_CODE_PAGE_FREE
+// names (patterns joined by ":", as scripts/run-tests.sh reads them from
+// tests/code-page-free.txt): tests that run in one code page only.
+bool RunningTestIsCodePageFree() {
+  const char* patterns = std::getenv("VELNOR_CODE_PAGE_FREE");
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (patterns == nullptr || test == nullptr) return false;
+  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (std::string_view rest = patterns; !rest.empty();) {
+    const std::size_t end = std::min(rest.find(':'), rest.size());
+    if (MatchesPattern(name, rest.substr(0, end))) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
+}  // namespace
+
 TCodePageScope::TCodePageScope(unsigned codePage)
-    : previous(platform::AnsiCodePage()), active(platform::UseAnsiCodePage(codePage)) {}
+    : previous(platform::AnsiCodePage()), active(platform::UseAnsiCodePage(codePage)) {
+  if (RunningTestIsCodePageFree())
+    ADD_FAILURE() << "tests/code-page-free.txt names this test, which chooses code page " << codePage
+                  << ": it depends on the code page and must run in each";
+}
 
 TCodePageScope::~TCodePageScope() { platform::UseAnsiCodePage(previous); }

@@ -25,7 +25,9 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Makes `codePage` the ANSI code page for one test and restores the previous
 // one afterwards. Natively any code page can be chosen; on Windows it follows
-// the system, and `active` is false unless the system uses `codePage`.
+// the system, and `active` is false unless the system uses `codePage`. The
+// test fails when it is one that runs in one code page only (named in
+// VELNOR_CODE_PAGE_FREE, see tests/code-page-free.txt).
 struct TCodePageScope {
   explicit TCodePageScope(unsigned codePage);
   ~TCodePageScope();

@@ -1,5 +1,6 @@
 // The line reader: line ends, stray CRs, 0x1A, lines across blocks, from a
-// file and from bytes in memory.
+// file and from bytes in memory; and the notes file's handles as the
+// platform opens them.
 #include "tag_types/text_file.h"
 
 #include <fstream>
@@ -16,10 +17,10 @@ namespace {
 
 std::vector<std::string> ReadAll(TTextFile& file) {
   std::vector<std::string> lines;
-  std::string line;
+  std::string_view line;
   while (!AtEndOfFile(file)) {
     EXPECT_TRUE(ReadLine(file, line));
-    lines.push_back(line);
+    lines.emplace_back(line);
   }
   return lines;
 }
@@ -28,16 +29,16 @@ std::vector<std::string> ReadAll(TTextFile& file) {
 // in blocks of `blockSize` bytes.
 std::vector<std::string> ReadAllLines(std::string_view bytes, std::size_t blockSize) {
   TTempFile temp(bytes);
+  platform::TFile opened = platform::OpenFileForReading(temp.path);
+  EXPECT_TRUE(IsOpen(opened));
   TTextFile file;
-  EXPECT_TRUE(OpenTextFile(file, temp.path, blockSize));
-  std::vector<std::string> lines = ReadAll(file);
-  CloseTextFile(file);
-  return lines;
+  EXPECT_TRUE(ReadTextFrom(file, BlocksOfFile(opened.handle, blockSize)));
+  return ReadAll(file);
 }
 
-std::vector<std::string> ReadAllLinesFromMemory(std::string_view bytes) {
+std::vector<std::string> ReadAllLinesFromMemory(std::string_view bytes, std::size_t blockSize) {
   TTextFile file;
-  ReadTextFromMemory(file, std::vector<char>(bytes.begin(), bytes.end()), 0);
+  EXPECT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes, 0, blockSize)));
   return ReadAll(file);
 }
 
@@ -55,7 +56,9 @@ TEST_P(LineRules, CutsTheTextIntoTheseLines) {
   for (std::size_t blockSize : {1, 2, 3, 4, 5, 4096}) {
     EXPECT_EQ(ReadAllLines(GetParam().bytes, blockSize), GetParam().lines) << "blocks of " << blockSize;
   }
-  EXPECT_EQ(ReadAllLinesFromMemory(GetParam().bytes), GetParam().lines) << "from memory";
+  for (std::size_t blockSize : {1, 7, 0}) {
+    EXPECT_EQ(ReadAllLinesFromMemory(GetParam().bytes, blockSize), GetParam().lines) << "from memory, " << blockSize;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFile, ReadingAtTheEndYieldsEmptyLines) {
-  TTempFile temp("last\n");
   TTextFile file;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
-  std::string line;
+  ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory("last\n")));
+  std::string_view line;
   ASSERT_TRUE(ReadLine(file, line));
   EXPECT_EQ(line, "last");
   EXPECT_TRUE(AtEndOfFile(file));
@@ -88,13 +90,12 @@ TEST(TextFile, ReadingAtTheEndYieldsEmptyLines) {
     EXPECT_TRUE(ReadLine(file, line));
     EXPECT_EQ(line, "");
   }
-  CloseTextFile(file);
 }
 
 // Where each line starts in the file, also for bytes that stood at an offset.
 TEST(TextFile, LinePositions) {
   TTextFile file;
-  ReadTextFromMemory(file, {'a', 'b', '\r', '\n', 'c', '\n'}, 100);
+  ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory("ab\r\nc\n", 100), 100));
   std::string_view line;
   ASSERT_TRUE(ReadLine(file, line));
   EXPECT_EQ(file.lineOffset, 100u);
@@ -106,24 +107,40 @@ TEST(TextFile, LinePositions) {
 }
 
 TEST(TextFile, MissingOrUnnamedFileDoesNotOpen) {
-  TTextFile file;
-  EXPECT_FALSE(OpenTextFile(file, ""));
-  EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
-  EXPECT_EQ(file.handle, platform::kNoFile);
+  EXPECT_FALSE(IsOpen(platform::OpenFileForReading("")));
+  EXPECT_EQ(platform::OpenFileForReading(UniqueTempPath()).handle, platform::kNoFile);
 }
 
-TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
+// Reading a source again starts at the byte asked for, whatever was read of
+// it before: a file read at a place after the whole walk over it.
+TEST(TextFile, ReadingAgainStartsAtTheByteAskedFor) {
   TTempFile temp("first\nsecond\n");
+  platform::TFile opened = platform::OpenFileForReading(temp.path);
+  ASSERT_TRUE(IsOpen(opened));
   TTextFile file;
-  std::string line;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
+  std::string_view line;
+  ASSERT_TRUE(ReadTextFrom(file, BlocksOfFile(opened.handle)));
   ASSERT_TRUE(ReadLine(file, line));
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
+  ASSERT_TRUE(ReadLine(file, line));
+  EXPECT_EQ(line, "second");
+  ASSERT_TRUE(ReadTextFrom(file, BlocksOfFile(opened.handle)));
   ASSERT_TRUE(ReadLine(file, line));
   EXPECT_EQ(line, "first");
-  CloseTextFile(file);
-  CloseTextFile(file);  // closing twice is harmless
-  EXPECT_EQ(file.handle, platform::kNoFile);
+  ASSERT_TRUE(ReadTextFrom(file, BlocksOfFile(opened.handle, 2), 6));
+  ASSERT_TRUE(ReadLine(file, line));
+  EXPECT_EQ(line, "second");
+  EXPECT_EQ(file.lineOffset, 6u);
+}
+
+// A source that fails reads as ended, and says so.
+TEST(TextFile, AFailingSourceEndsTheText) {
+  TBlockSource failing{[](std::uint64_t, char*, std::size_t) -> std::ptrdiff_t { return -1; }, 0};
+  TTextFile file;
+  EXPECT_FALSE(ReadTextFrom(file, failing));
+  EXPECT_TRUE(AtEndOfFile(file));
+  std::string_view line = "stale";
+  EXPECT_FALSE(ReadLine(file, line));
+  EXPECT_EQ(line, "");
 }
 
 // The platform's count of open files follows every open and close, failed
@@ -131,10 +148,10 @@ TEST(TextFile, ReopeningStartsAgainAtTheFirstByte) {
 TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
   TTempFile temp("x\n");
   const std::size_t before = platform::OpenFileCount();
-  TTextFile file;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
+  platform::TFile file = platform::OpenFileForReading(temp.path);
+  ASSERT_TRUE(IsOpen(file));
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
-  ASSERT_TRUE(OpenTextFile(file, temp.path));  // closes the first handle
+  file = platform::OpenFileForReading(temp.path);  // closes the first handle
   EXPECT_EQ(platform::OpenFileCount(), before + 1);
   std::u16string written = DecodeUtf8(UniqueTempPath());
   {
@@ -155,12 +172,12 @@ TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
     platform::TFile moved = std::move(replacing.file);  // one owner at a time
     EXPECT_FALSE(IsOpen(replacing.file));
     EXPECT_EQ(platform::OpenFileCount(), before + 2);
-    CloseTextFile(file);
-    CloseTextFile(file);
+    file = platform::TFile();
+    file = platform::TFile();
   }
   platform::CloseFile(platform::kNoFile);
   EXPECT_EQ(platform::OpenFileCount(), before);
-  EXPECT_FALSE(OpenTextFile(file, UniqueTempPath()));
+  EXPECT_FALSE(IsOpen(platform::OpenFileForReading(UniqueTempPath())));
   platform::TFileInProgress nowhere;
   EXPECT_FALSE(platform::StartNewFile(DecodeUtf8(UniqueTempPath() + "/missing/x"), nowhere));
   EXPECT_EQ(platform::OpenFileCount(), before);
@@ -171,11 +188,11 @@ TEST(TextFile, OpenFileCountFollowsOpensAndCloses) {
 // Other programs may read the notes file while it is open, but not write it.
 TEST(TextFile, OpenFileIsSharedWithReadersOnly) {
   TTempFile temp("shared\n");
-  TTextFile file;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
+  platform::TFile file = platform::OpenFileForReading(temp.path);
+  ASSERT_TRUE(IsOpen(file));
   EXPECT_TRUE(std::ifstream(temp.path).is_open());
   EXPECT_FALSE(std::ofstream(temp.path, std::ios::app).is_open());
-  CloseTextFile(file);
+  file = platform::TFile();
   EXPECT_TRUE(std::ofstream(temp.path, std::ios::app).is_open());
 }
 #endif
@@ -189,15 +206,13 @@ namespace {
 TEST(TextFile, LineCutToALimit) {
   const std::string bytes = std::string(10000, 'b') + "\r\nc\n";
   for (std::size_t blockSize : {7, 4096, 65536}) {
-    TTempFile temp(bytes);
     TTextFile file;
-    ASSERT_TRUE(OpenTextFile(file, temp.path, blockSize));
+    ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes, 0, blockSize)));
     std::string_view line;
     ASSERT_TRUE(ReadLine(file, line, 100));
     EXPECT_EQ(line, std::string(100, 'b')) << blockSize;
     ASSERT_TRUE(ReadLine(file, line, 100));
     EXPECT_EQ(line, "c") << blockSize;
-    CloseTextFile(file);
   }
 }
 

@@ -2,7 +2,8 @@
 # `make install` and `make uninstall` into a temporary home whose Double
 # Commander configuration is tests/install/doublecmd.xml (what Double
 # Commander 1.0 writes, with a comment, a column set, a plugin and two tabs
-# of the user's own): the install shows the steps of its build; installed
+# of the user's own): the install shows the steps of its build; the
+# installed terminal command passes tests/cli/check-cli.py; installed
 # twice, the configuration must hold the plugin and its column set once,
 # with every other setting as it was, and the second run must change
 # nothing; uninstalled, with a tab showing the plugin's column set, it must
@@ -108,6 +109,12 @@ check "$(verdict cmp <(without_ours "$config") <(without_ours "$fixture"))" "eve
 check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
   "the previous file kept as the one backup"
 check "$(verdict test "$(readlink "$home/.local/bin/velnor_host")" = "$prefix/velnor_host")" "velnor_host linked into ~/.local/bin"
+check "$(verdict test "$(readlink "$home/.local/bin/velnor")" = "$prefix/velnor_host")" "and as velnor, the terminal command"
+# The terminal command as installed, with notes files in homes of its own
+# (tests/cli/check-cli.py), while the installed settings file is the shipped one.
+python3 "$root/tests/cli/check-cli.py" "$home/.local/bin/velnor" "$work/cli" >"$work/cli.log" 2>&1
+check "$([ $? -eq 0 ] && echo ok)" "the installed velnor command (tests/cli/check-cli.py)"
+grep 'FAILED' -A2 "$work/cli.log" >&2
 mkdir -p "$home/.opera"
 cp "$root/examples/example.adr" "$home/.opera/notes.adr"
 check "$(verdict grep -qx 'F         23 2011-04-04 11:47:11 Shopping.txt' \
@@ -162,8 +169,9 @@ check "$(verdict cmp "$config" "$fixture")" \
   "the configuration is the file it was before the install, the left tab back at the set Default"
 check "$([ "$(backups_of "$config")" = "1 $backup" ] && cmp -s "$backup" "$fixture" && echo ok)" \
   "one backup stays: the file before the install"
-check "$([ ! -e "$home/.local/bin/velnor_host" ] && [ ! -e "$prefix/VELNOR_WFX.wfx" ] && [ ! -e "$prefix/velnor_host" ] && echo ok)" \
-  "the library, velnor_host and its link are gone"
+check "$([ ! -e "$home/.local/bin/velnor_host" ] && [ ! -e "$home/.local/bin/velnor" ] && [ ! -e "$prefix/VELNOR_WFX.wfx" ] &&
+  [ ! -e "$prefix/velnor_host" ] && echo ok)" \
+  "the library, velnor_host and its links are gone"
 check "$([ -f "$prefix/VELNOR_WFX.ini" ] && grep -q 'kept your settings file' "$work/uninstall.log" && echo ok)" \
   "the edited settings file stays, and the run says so"
 

@@ -1,6 +1,6 @@
 // The one reader of an entry's field lines: a line taken in pieces, kept
 // only as far as its kind needs.
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 
 #include <functional>
 #include <limits>
@@ -204,7 +204,7 @@ TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields) {
 }
 
 // The strings are emptied, not replaced: a reader that reads entry after
-// entry into one record keeps their room.
+// entry into one set of fields keeps their room.
 bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
   fields.id = 0;
   fields.name.clear();

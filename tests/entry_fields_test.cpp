@@ -1,6 +1,6 @@
 // The one reader of an entry's fields: what a field line stores, the number
 // rules, and the end of a field block.
-#include "tag_types/records.h"
+#include "tag_types/entry_fields.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -22,7 +22,7 @@ TEntryFields FieldsAfter(const std::string& line) {
   return fields;
 }
 
-TEST(Records, CreatedKeepsTheLow32Bits) {
+TEST(EntryFields, CreatedKeepsTheLow32Bits) {
   const std::pair<const char*, std::uint32_t> cases[] = {
       {"1301917631", 1301917631u}, {"4294967296", 0u}, {"4294967301", 5u},
       {"-1", 0xFFFFFFFFu},         {"9223372036854775807", 0xFFFFFFFFu}};
@@ -31,7 +31,7 @@ TEST(Records, CreatedKeepsTheLow32Bits) {
   }
 }
 
-TEST(Records, IdIsASigned32BitDecimal) {
+TEST(EntryFields, IdIsASigned32BitDecimal) {
   const std::pair<const char*, std::int32_t> good[] = {
       {"42", 42}, {"-7", -7}, {"+5", 5}, {" 12\t", 12}, {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1}};
@@ -41,7 +41,7 @@ TEST(Records, IdIsASigned32BitDecimal) {
 }
 
 // A damaged number costs that value only: the ID is 0, the date none.
-TEST(Records, MalformedNumbersStoreZero) {
+TEST(EntryFields, MalformedNumbersStoreZero) {
   const char* badIds[] = {"", " ", "abc", "2147483648", "-2147483649", "1.5",
                           "0x10", "1,000", "+-5", "++5", "+", "-", "12a", "1 2"};
   for (const char* value : badIds) {
@@ -58,7 +58,7 @@ TEST(Records, MalformedNumbersStoreZero) {
 
 // Each line tells its kind; lines of keys the plugin does not read change
 // nothing, and of two lines of one key the last counts.
-TEST(Records, StoresTheFieldsItReadsAndTellsTheirKinds) {
+TEST(EntryFields, StoresTheFieldsItReadsAndTellsTheirKinds) {
   TEntryFields fields;
   const std::pair<const char*, TTagKind> lines[] = {
       {"\tID=3", tgId},           {"\tNAME=first", tgName},         {"\tURL=http://x", tgUrl},
@@ -73,45 +73,41 @@ TEST(Records, StoresTheFieldsItReadsAndTellsTheirKinds) {
   EXPECT_EQ(fields.created, 5u);
 }
 
-// Opens `bytes`, moves onto the first entry and reads its fields into
+// Reads `bytes`, moves onto the first entry and reads its fields into
 // `fields`; `currentLine` is the line left in hand.
 bool ReadFirstEntry(std::string_view bytes, TEntryFields& fields, std::string& currentLine,
                     std::size_t blockSize = 0) {
   std::string_view line;
-  TTempFile temp(bytes);
   TTextFile file;
-  EXPECT_TRUE(OpenTextFile(file, temp.path, blockSize));
+  EXPECT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes, 0, blockSize)));
   EXPECT_TRUE(SkipToFirstEntry(file, line));
   currentLine = line;
-  bool ok = ReadEntryFields(file, currentLine, fields);
-  CloseTextFile(file);
-  return ok;
+  return ReadEntryFields(file, currentLine, fields);
 }
 
-TEST(Records, ReadsTheEntriesOfTheExampleFile) {
-  TTempFile temp(kExampleNotes);
+TEST(EntryFields, ReadsTheEntriesOfTheExampleFile) {
   TTextFile file;
-  std::string_view first;
-  ASSERT_TRUE(OpenTextFile(file, temp.path));
-  ASSERT_TRUE(SkipToFirstEntry(file, first));
-  std::string currentLine(first);
+  std::string_view line;
+  ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(kExampleNotes)));
+  ASSERT_TRUE(SkipToFirstEntry(file, line));
+  std::string currentLine(line);
   TEntryFields fields;
   ASSERT_TRUE(ReadEntryFields(file, currentLine, fields));
   EXPECT_EQ(currentLine, "");
   EXPECT_EQ(fields.id, 1);
   EXPECT_EQ(fields.name, "Work");
-  ASSERT_TRUE(ReadLine(file, currentLine));
+  ASSERT_TRUE(ReadLine(file, line));
+  currentLine = line;
   ASSERT_EQ(currentLine, "#NOTE");
   ASSERT_TRUE(ReadEntryFields(file, currentLine, fields));
   EXPECT_EQ(fields.id, 2);
   EXPECT_EQ(fields.name, "Shopping\x02\x02milk");
-  CloseTextFile(file);
 }
 
 // An entry line or a "-" that follows without an empty line ends the block
 // and is left for the walk: it is never read as a field. A record read
 // again holds the new entry's fields only.
-TEST(Records, ReaderStopsAtAnEmptyLineOrTheNextEntry) {
+TEST(EntryFields, ReaderStopsAtAnEmptyLineOrTheNextEntry) {
   std::string currentLine;
   TEntryFields fields;
   ASSERT_TRUE(ReadFirstEntry("#NOTE\n\tNAME=first\n\tURL=u\n\tNAME=second\n#NOTE\n\tID=4\n\n#NOTE\n\tID=5\n\n",
@@ -129,7 +125,7 @@ TEST(Records, ReaderStopsAtAnEmptyLineOrTheNextEntry) {
   EXPECT_EQ(currentLine, "");
 }
 
-TEST(Records, EntryAtEndOfFileReadsToTheEnd) {
+TEST(EntryFields, EntryAtEndOfFileReadsToTheEnd) {
   std::string currentLine;
   TEntryFields fields;
   ASSERT_TRUE(ReadFirstEntry("h\n#NOTE\n\tID=8\n\tNAME=last", fields, currentLine));
@@ -142,7 +138,7 @@ TEST(Records, EntryAtEndOfFileReadsToTheEnd) {
 // its start cut between characters, and the line after each is read whole;
 // the places of both tell where to read them whole. Blocks of a few bytes
 // and of one hold the same.
-TEST(Records, LongValuesKeepTheirStarts) {
+TEST(EntryFields, LongValuesKeepTheirStarts) {
   const std::string text = std::string(kTitleWindow, 'n') + "more";
   const std::string url = "http://x/" + std::string(kAddressWindow - 10, 'u') + "\xE2\x82\xAC" + "rest";
   const std::string bytes = "#NOTE\n\tNAME=" + text + "\n\tURL=" + url + "\n\tID=4\n\n";
@@ -165,7 +161,7 @@ TEST(Records, LongValuesKeepTheirStarts) {
 // the whole line would: padding before and after numbers of any length,
 // CRs anywhere (they are left out first), a key far from its "=", a value
 // of the whole line where there is no "=".
-TEST(Records, LinesOfAnyLengthStoreWhatTheWholeLineSays) {
+TEST(EntryFields, LinesOfAnyLengthStoreWhatTheWholeLineSays) {
   const std::string padding(5000, ' '), crs(5000, '\r'), zeros(5000, '0');
   const std::tuple<std::string, std::int32_t, std::uint32_t, std::string> cases[] = {
       {"#NOTE\n\tID=" + padding + "42" + padding + "\n\n", 42, 0, ""},

@@ -1,0 +1,149 @@
+// The notes file's two operations: the walk over its entries, and one entry
+// read at its place. Both read lines through the one line reader and fields
+// through the one reader of field lines.
+#include "tag_types/notes_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tag_types/names.h"
+#include "tag_types/notes_format.h"
+#include "tag_types/text_file.h"
+
+namespace {
+
+TNotesEntry EntryFrom(TEntryKind kind, const TEntryFields& fields, TEntryPlace place) {
+  return {kind, fields.id, fields.created, TitleOf(fields.name), fields.url, place};
+}
+
+// --- The walk ---
+
+struct TWalkState {
+  const TEntryWalk& walk;
+  TTextFile file;
+  std::string line;               // the start of the line in hand: enough to tell its kind
+  TEntryFields fields;            // the fields of the entry being read
+  std::size_t openFolders = 0;    // entered and not yet closed
+};
+
+// Lines outside entries are kept only as far as their kind shows.
+bool ReadNextLine(TWalkState& state) {
+  std::string_view line;
+  bool read = ReadLine(state.file, line, kLineStartKept);
+  state.line.assign(line);
+  return read;
+}
+
+// Reads the entry whose opening line is in hand. Its field block ends on an
+// empty line, which is consumed, or on the next entry line or "-", which is
+// then in hand.
+void ReadEntry(TWalkState& state, TEntryKind kind) {
+  std::uint64_t offset = state.file.lineOffset;
+  ReadEntryFields(state.file, state.line, state.fields);
+  std::uint64_t end = state.line.empty() ? TextPosition(state.file) : state.file.lineOffset;
+  state.walk.entry(EntryFrom(kind, state.fields, {offset, end - offset}));
+  if (kind == TEntryKind::Folder) ++state.openFolders;
+}
+
+// Handles the line in hand. True when the next line is to be read; false
+// when a line is in hand again (an entry's field block ended on it).
+bool FollowLine(TWalkState& state) {
+  bool folder = state.line == kFolderLine;
+  if (folder || state.line == kNoteLine) {
+    ReadEntry(state, folder ? TEntryKind::Folder : TEntryKind::Note);
+    return state.line.empty();
+  }
+  if (state.line == kFolderEndLine && state.openFolders > 0) {
+    --state.openFolders;
+    state.walk.folderEnd();
+  }
+  return true;
+}
+
+// --- One entry at its place ---
+
+// An entry of at most this many blocks is read in one call and kept while
+// it is used; a longer one is read in blocks each time.
+constexpr std::size_t kBlocksReadWhole = 4;
+
+// The bytes of `source` from `offset` on, `length` of them; fewer when the
+// source ends first. False when a read fails.
+bool ReadBytes(const TBlockSource& source, std::uint64_t offset, std::uint64_t length, std::vector<char>& bytes) {
+  bytes.resize(length);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    std::ptrdiff_t count = source.fill(offset + filled, bytes.data() + filled, bytes.size() - filled);
+    if (count < 0) return false;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return true;
+}
+
+// What the entry's lines are read from: its bytes in memory, in blocks no
+// larger than they are, or the source it was read from.
+TBlockSource LinesOf(const TEntryAtPlace& read) {
+  if (!read.inMemory) return read.source;
+  std::size_t blockSize = std::clamp<std::size_t>(read.bytes.size(), 1, BlockSizeOf(read.source));
+  return BlocksInMemory(std::string_view(read.bytes.data(), read.bytes.size()), read.place.offset, blockSize);
+}
+
+// A value read from its place in pieces of at most kStoredPieceSize bytes:
+// what is made of one (converted text) stays small, and progress is told as
+// it goes.
+TStoredText ValueAt(const TEntryAtPlace& read, const TValuePlace& value) {
+  return [&read, &value](const TTextSink& take) {
+    if (!value.present) return true;
+    TTextFile text;
+    if (!ReadTextFrom(text, LinesOf(read), value.line)) return false;
+    std::uint64_t before = value.skip;
+    return ReadLineInPieces(text, [&](std::string_view piece) {
+      std::size_t skipped = static_cast<std::size_t>(std::min<std::uint64_t>(before, piece.size()));
+      before -= skipped;
+      piece.remove_prefix(skipped);
+      for (; !piece.empty(); piece.remove_prefix(std::min(piece.size(), kStoredPieceSize))) {
+        if (!take(piece.substr(0, kStoredPieceSize))) return false;
+      }
+      return true;
+    });
+  };
+}
+
+}  // namespace
+
+// Separators and entries of other kinds are passed over line by line; an
+// entry line that ends the file holds nothing and is left out.
+bool WalkNotesEntries(const TBlockSource& source, const TEntryWalk& walk) {
+  TWalkState state{walk, {}, {}, {}, 0};
+  if (!ReadTextFrom(state.file, source)) return false;
+  std::string_view first;
+  if (!SkipToFirstEntry(state.file, first)) return !state.file.failed;
+  state.line.assign(first);
+  while (!AtEndOfFile(state.file)) {
+    if (FollowLine(state) && (AtEndOfFile(state.file) || !ReadNextLine(state))) break;
+  }
+  return !state.file.failed;
+}
+
+TReadAtPlace ReadEntryAtPlace(const TBlockSource& source, TEntryKind kind, TEntryPlace place, TEntryAtPlace& read) {
+  read = TEntryAtPlace{};
+  read.kind = kind;
+  read.place = place;
+  read.source = source;
+  read.inMemory = place.length <= kBlocksReadWhole * BlockSizeOf(source);
+  if (read.inMemory && !ReadBytes(source, place.offset, place.length, read.bytes)) return TReadAtPlace::Unreadable;
+  TTextFile text;
+  std::string_view opening;
+  if (!ReadTextFrom(text, LinesOf(read), place.offset) || !ReadLine(text, opening, kLineStartKept))
+    return TReadAtPlace::Unreadable;
+  if (opening != (kind == TEntryKind::Folder ? kFolderLine : kNoteLine)) return TReadAtPlace::NoEntry;
+  std::string next;
+  return ReadEntryFields(text, next, read.fields) ? TReadAtPlace::Entry : TReadAtPlace::Unreadable;
+}
+
+TNotesEntry EntryOf(const TEntryAtPlace& read) { return EntryFrom(read.kind, read.fields, read.place); }
+
+TStoredText EntryTextAt(const TEntryAtPlace& read) { return ValueAt(read, read.fields.text); }
+
+TStoredText EntryAddressAt(const TEntryAtPlace& read) { return ValueAt(read, read.fields.address); }

@@ -1,0 +1,269 @@
+// The notes format's two operations, fed from memory: the walk over every
+// entry, and each entry read again at the place the walk found it, its text
+// and address in pieces. Every case is read in blocks of 1, 2 and 7 bytes and
+// of the default size, so that each seam of the text falls somewhere.
+#include "tag_types/notes_reader.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "generator/notes_generator.h"
+#include "tag_types/names.h"
+#include "tag_types/text_file.h"
+#include "tests/test_files.h"
+
+namespace {
+
+const std::vector<std::size_t> kBlockSizes{1, 2, 7, 0};  // 0: the default
+
+// One thing the walk tells, with what reading its entry at its place gives.
+struct TSeen {
+  char kind = '-';  // 'F' a folder, 'N' a note, '-' the end of a folder
+  std::int32_t id = 0;
+  std::string title;
+  std::string url;
+  std::uint32_t created = 0;
+  std::string text;     // the stored text, read at the place in pieces
+  std::string address;  // the whole address, read the same way
+  TEntryPlace place;
+  bool operator==(const TSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TSeen& seen) {
+  return out << seen.kind << " " << seen.id << " \"" << seen.title << "\" url \"" << seen.url.substr(0, 40) << "\" "
+             << seen.created << " text of " << seen.text.size() << " address of " << seen.address.size() << " @"
+             << seen.place.offset << "+" << seen.place.length;
+}
+
+TSeen Ended() { return {}; }
+// A folder of a one-line name: its text is its name.
+TSeen Folder(std::int32_t id, std::string name) { return {'F', id, name, {}, 0, name, {}, {}}; }
+TSeen Note(std::int32_t id, std::string text, std::string url = "", std::uint32_t created = 0) {
+  return {'N', id, std::string(TitleOf(text)), url, created, text, url, {}};
+}
+
+std::string Gathered(const TStoredText& stored, bool& read) {
+  std::string whole;
+  read = stored([&](std::string_view piece) {
+    EXPECT_LE(piece.size(), kStoredPieceSize);
+    whole.append(piece);
+    return true;
+  });
+  return whole;
+}
+
+// What the walk over `bytes` tells, each entry read again at its place; the
+// places are checked against the bytes they stand for.
+std::vector<TSeen> WalkAndReadAtPlaces(std::string_view bytes, std::size_t blockSize, bool& read) {
+  TBlockSource source = BlocksInMemory(bytes, 0, blockSize);
+  std::vector<TSeen> seen;
+  TEntryWalk walk{[&](const TNotesEntry& entry) {
+                    seen.push_back({entry.kind == TEntryKind::Folder ? 'F' : 'N', entry.id, std::string(entry.title),
+                                    std::string(entry.url), entry.created, {}, {}, entry.place});
+                  },
+                  [&] { seen.push_back(Ended()); }};
+  read = WalkNotesEntries(source, walk);
+  for (TSeen& one : seen) {
+    if (one.kind == '-') continue;
+    TEntryKind kind = one.kind == 'F' ? TEntryKind::Folder : TEntryKind::Note;
+    std::string_view opening = one.kind == 'F' ? "#FOLDER" : "#NOTE";
+    EXPECT_EQ(bytes.substr(one.place.offset, opening.size()), opening) << one;
+    EXPECT_LE(one.place.offset + one.place.length, bytes.size()) << one;
+    TEntryAtPlace atPlace;
+    EXPECT_EQ(ReadEntryAtPlace(source, kind, one.place, atPlace), TReadAtPlace::Entry) << one;
+    TNotesEntry again = EntryOf(atPlace);
+    EXPECT_EQ(TSeen({one.kind, again.id, std::string(again.title), std::string(again.url), again.created, {}, {},
+                     again.place}),
+              one);
+    bool textRead = false, addressRead = false;
+    one.text = Gathered(EntryTextAt(atPlace), textRead);
+    one.address = Gathered(EntryAddressAt(atPlace), addressRead);
+    EXPECT_TRUE(textRead && addressRead) << one;
+  }
+  // The places are the walk's own; the cases name what stands there.
+  for (TSeen& one : seen) one.place = {};
+  return seen;
+}
+
+struct TWalkCase {
+  const char* name;
+  std::string bytes;
+  std::vector<TSeen> seen;
+};
+
+const std::string kLongText = std::string(300, ' ') + "first line " + std::string(6000, 'x') + "\x02\x02" +
+                              std::string(20000, 'y');
+const std::string kLongUrl = "https://example.org/" + std::string(5000, 'u');
+
+std::vector<TWalkCase> TheWalkCases() {
+  return {
+      {"ExampleFile", std::string(kExampleNotes),
+       {Folder(1, "Work"), Note(2, "Shopping\x02\x02milk"), Ended(), Note(3, "Call the bank")}},
+      {"HeaderOnly", "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n", {}},
+      {"EntryLineEndsTheFile", "Opera\n\n#NOTE", {}},
+      {"LastEntryWithoutEmptyLine", "#NOTE\n\tID=5\n\tNAME=last", {Note(5, "last")}},
+      {"EntryOrFolderEndWithoutEmptyLineEndsTheBlock",
+       "#FOLDER\n\tID=1\n\tNAME=F\n#NOTE\n\tID=2\n\tNAME=n\n-\n#NOTE\n\tID=3\n\tNAME=after\n\n",
+       {Folder(1, "F"), Note(2, "n"), Ended(), Note(3, "after")}},
+      {"FolderEndWithNoFolderOpenClosesNothing",
+       "#NOTE\n\tID=1\n\tNAME=a\n\n-\n\n#FOLDER\n\tID=2\n\tNAME=F\n\n-\n\n-\n\n#NOTE\n\tID=3\n\tNAME=b\n\n",
+       {Note(1, "a"), Folder(2, "F"), Ended(), Note(3, "b")}},
+      {"NestedFolders",
+       "#FOLDER\n\tID=1\n\tNAME=A\n\n#FOLDER\n\tID=2\n\tNAME=B\n\n#NOTE\n\tID=3\n\tNAME=in B\n\n-\n\n#NOTE\n\tID=4\n\t"
+       "NAME=in A\n\n-\n\n",
+       {Folder(1, "A"), Folder(2, "B"), Note(3, "in B"), Ended(), Note(4, "in A"), Ended()}},
+      {"SeparatorsAndUnknownEntriesPassedOver",
+       "#SEPERATOR\n\tID=9\n\n#NOTE\n\tID=1\n\tNAME=x\n\n#SEPERATOR\n\tID=8\n\n#OTHER\n\tID=7\n\tNAME=y\n\n"
+       "#NOTE\n\tID=2\n\tNAME=z\n\n",
+       {Note(1, "x"), Note(2, "z")}},
+      {"FieldsWithCrsPaddingAndOtherKeys",
+       "#NOTE\r\n\tUNIQUEID=ABC\r\n\tID= 42 \r\n\tNAME=a\rb\x02\x02" "c\r\n\tURL=http://x\r\n\tCREATED=1301917631\r\n"
+       "\tVISITED=5\r\n\r\n",
+       {Note(42, "ab\x02\x02" "c", "http://x", 1301917631)}},
+      {"ByteOrderMarkBeforeTheFirstEntry", "\xEF\xBB\xBF#FOLDER\n\tID=1\n\tNAME=F\n\n", {Folder(1, "F")}},
+      {"DamagedNumbersCostTheirValuesOnly", "#NOTE\n\tID=x1\n\tNAME=n\n\tCREATED=soon\n\n", {Note(0, "n")}},
+      {"TextAndAddressLongerThanTheirWindows",
+       "#NOTE\n\tID=6\n\tNAME=" + kLongText + "\n\tURL=" + kLongUrl + "\n\n",
+       {{'N', 6, std::string(TitleOf(kLongText)), kLongUrl.substr(0, kAddressWindow), 0, kLongText, kLongUrl, {}}}},
+  };
+}
+
+class WalkCases : public testing::TestWithParam<TWalkCase> {};
+
+TEST_P(WalkCases, TellEveryEntryAndReadItAgainAtItsPlace) {
+  for (std::size_t blockSize : kBlockSizes) {
+    bool read = false;
+    EXPECT_EQ(WalkAndReadAtPlaces(GetParam().bytes, blockSize, read), GetParam().seen) << "blocks of " << blockSize;
+    EXPECT_TRUE(read) << "blocks of " << blockSize;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NotesReader, WalkCases, testing::ValuesIn(TheWalkCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Generated files, against a reading of their plain lines ---
+
+std::string Generated(const TGeneratorOptions& options, TGeneratedNotes& summary) {
+  std::string bytes;
+  summary = GenerateNotes(options, [&](std::string_view piece) { bytes.append(piece); });
+  return bytes;
+}
+
+// The generator writes every line with an LF alone and ends every field
+// block with an empty line: what each entry says can be read off its lines
+// by their keys, without the reader under test.
+std::vector<TSeen> ReadOffTheLines(std::string_view bytes) {
+  std::vector<TSeen> seen;
+  int openFolders = 0;
+  TSeen* entry = nullptr;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    std::string_view line = bytes.substr(at, end - at);
+    auto value = [&](std::string_view key) { return std::string(line.substr(key.size())); };
+    if (line == "#FOLDER" || line == "#NOTE") {
+      seen.push_back(Ended());
+      seen.back().kind = line == "#FOLDER" ? 'F' : 'N';
+      entry = &seen.back();
+    } else if (line.empty()) {
+      entry = nullptr;
+    } else if (line == "-" && entry == nullptr && openFolders > 0) {
+      seen.push_back(Ended());
+    } else if (entry != nullptr && line.starts_with("\tID=")) {
+      entry->id = std::stoi(value("\tID="));
+    } else if (entry != nullptr && line.starts_with("\tNAME=")) {
+      entry->text = value("\tNAME=");
+      entry->title = std::string(TitleOf(entry->text));
+    } else if (entry != nullptr && line.starts_with("\tURL=")) {
+      entry->url = entry->address = value("\tURL=");
+    } else if (entry != nullptr && line.starts_with("\tCREATED=")) {
+      entry->created = static_cast<std::uint32_t>(std::stoll(value("\tCREATED=")));
+    }
+    if (line == "#FOLDER") ++openFolders;
+    if (line == "-" && openFolders > 0) --openFolders;
+    at = end + 1;
+  }
+  return seen;
+}
+
+struct TGeneratedCase {
+  const char* name;
+  TGeneratorOptions options;
+  std::uint64_t atLeastBytes;
+  int atLeastNotesPerMegabyte;
+};
+
+class GeneratedCases : public testing::TestWithParam<TGeneratedCase> {};
+
+TEST_P(GeneratedCases, TellWhatTheLinesSay) {
+  TGeneratedNotes summary;
+  const std::string bytes = Generated(GetParam().options, summary);
+  ASSERT_GE(bytes.size(), GetParam().atLeastBytes);
+  ASSERT_GE(summary.notes * 1'000'000ull / bytes.size(), static_cast<std::uint64_t>(GetParam().atLeastNotesPerMegabyte));
+  const std::vector<TSeen> expected = ReadOffTheLines(bytes);
+  ASSERT_EQ(std::count_if(expected.begin(), expected.end(), [](const TSeen& one) { return one.kind == 'N'; }),
+            summary.notes);
+  ASSERT_EQ(std::count_if(expected.begin(), expected.end(), [](const TSeen& one) { return one.kind == 'F'; }),
+            summary.folders);
+  for (std::size_t blockSize : kBlockSizes) {
+    bool read = false;
+    std::vector<TSeen> seen = WalkAndReadAtPlaces(bytes, blockSize, read);
+    EXPECT_TRUE(read) << "blocks of " << blockSize;
+    ASSERT_EQ(seen.size(), expected.size()) << "blocks of " << blockSize;
+    for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], expected[i]) << i << ", blocks of " << blockSize;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotesReader, GeneratedCases,
+    testing::Values(
+        // Notes of realistic sizes, past the first default block.
+        TGeneratedCase{"LargerThanOneBlock", {.seed = 5, .targetBytes = 300'000, .bigFolderNotes = 40}, kTextFileBlockSize, 0},
+        // Short notes, about 2,000 in a megabyte: the big folder's.
+        TGeneratedCase{"Dense", {.seed = 6, .targetBytes = 20'000, .bigFolderNotes = 1500}, kTextFileBlockSize, 1900}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Failures and places that hold something else ---
+
+TEST(NotesReader, AFailingSourceFailsBothOperations) {
+  TBlockSource failing{[](std::uint64_t, char*, std::size_t) -> std::ptrdiff_t { return -1; }, 0};
+  EXPECT_FALSE(WalkNotesEntries(failing, {[](const TNotesEntry&) {}, [] {}}));
+  TEntryAtPlace read;
+  EXPECT_EQ(ReadEntryAtPlace(failing, TEntryKind::Note, {0, 10}, read), TReadAtPlace::Unreadable);
+}
+
+// A long entry is read from its source each time its text is asked for: a
+// source that fails by then fails the text, and the fields stay as read.
+TEST(NotesReader, TextOfALongEntryReadAgainFromItsSource) {
+  const std::string bytes = "#NOTE\n\tID=7\n\tNAME=long " + std::string(5000, 'z') + "\n\n";
+  bool failing = false;
+  TBlockSource memory = BlocksInMemory(bytes, 0, 16);
+  TBlockSource source{[&](std::uint64_t at, char* buffer, std::size_t size) -> std::ptrdiff_t {
+                        return failing ? -1 : memory.fill(at, buffer, size);
+                      },
+                      16};
+  TEntryAtPlace read;
+  ASSERT_EQ(ReadEntryAtPlace(source, TEntryKind::Note, {0, bytes.size()}, read), TReadAtPlace::Entry);
+  EXPECT_FALSE(read.inMemory);
+  bool textRead = false;
+  EXPECT_EQ(Gathered(EntryTextAt(read), textRead), "long " + std::string(5000, 'z'));
+  EXPECT_TRUE(textRead);
+  failing = true;
+  Gathered(EntryTextAt(read), textRead);
+  EXPECT_FALSE(textRead);
+  EXPECT_EQ(EntryOf(read).id, 7);
+}
+
+TEST(NotesReader, APlaceThatHoldsAnotherKindHoldsNoEntry) {
+  const std::string bytes = "#FOLDER\n\tID=1\n\tNAME=F\n\n#NOTE\n\tID=2\n\tNAME=n\n\n";
+  TBlockSource source = BlocksInMemory(bytes);
+  TEntryAtPlace read;
+  EXPECT_EQ(ReadEntryAtPlace(source, TEntryKind::Note, {0, 23}, read), TReadAtPlace::NoEntry);
+  EXPECT_EQ(ReadEntryAtPlace(source, TEntryKind::Folder, {23, 21}, read), TReadAtPlace::NoEntry);
+  EXPECT_EQ(ReadEntryAtPlace(source, TEntryKind::Note, {5, 10}, read), TReadAtPlace::NoEntry);
+  EXPECT_EQ(ReadEntryAtPlace(source, TEntryKind::Note, {23, 21}, read), TReadAtPlace::Entry);
+  EXPECT_EQ(EntryOf(read).title, "n");
+}
+
+}  // namespace
