@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "PLUGIN_Main/notes_source.h"
@@ -21,14 +22,21 @@ struct TFieldInfo {
 // Nothing past the last field.
 std::optional<TFieldInfo> ContentFieldInfo(int index);
 
-// Writes field `index` of the entry `remoteName` names into `value`, a
-// buffer of `size` bytes, and returns the type written (text as ANSI, or
-// UTF-16 through the Unicode entry points, zero-terminated and cut to fit);
-// kFieldEmpty for a field the entry lacks, kFieldNoSuchField for an unknown
-// index, kFieldFileError for an unknown name or a buffer too small (a size
-// of 0 or less holds nothing).
-template <typename TChar>
-int ContentValue(TNotesSource& source, std::basic_string_view<TChar> remoteName, int index, void* value, int size);
+// A field's value as the host is to be told of it: the type of the value
+// (kFieldTypeText for text, which the entry point writes in the form of its
+// set), or kFieldEmpty, kFieldNoSuchField, kFieldFileError for none; and
+// what it holds: the bytes of a value of fixed size as the host reads them,
+// or a text in UTF-16.
+struct TFieldValue {
+  int type = kFieldEmpty;
+  std::string fixed;
+  std::u16string text;
+};
+
+// Field `index` of the entry `remote` names: kFieldEmpty for a field the
+// entry lacks, kFieldNoSuchField for an unknown index, kFieldFileError for an
+// unknown name or a note that cannot be read where its value is read.
+TFieldValue ContentValue(TNotesSource& source, const TRemoteEntry& remote, int index);
 
 // The column view the plugin suggests for its panels: the name, then the
 // Created and URL fields, in the host's view format. The name and Created

@@ -10,10 +10,7 @@ namespace {
 // A note without a filled line is titled as it is shown ("Note 13"), without
 // the extension its file ends in.
 std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
-  std::u16string_view name = ShownName<char16_t>(model, note);
-  if (!model.noteExtension.empty() && name.ends_with(model.noteExtension))
-    name.remove_suffix(model.noteExtension.size());
-  return EncodeUtf8(name);
+  return EncodeUtf8(NameWithoutExtension(model, note, TNameForm::Unicode));
 }
 
 }  // namespace
@@ -41,14 +38,9 @@ std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& 
   return plan;
 }
 
-template <typename TChar>
 std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
                                       TNoteHeader header) {
   std::optional<TTextPlan> plan = PlanCopy(CopyHeader(model, note, place, header), EntryTextAt(place));
   if (!plan) return std::nullopt;
   return plan->bytes;
 }
-
-template std::optional<std::uint64_t> CopySize<char>(TNotesModel&, std::uint32_t, const TNoteAtPlace&, TNoteHeader);
-template std::optional<std::uint64_t> CopySize<char16_t>(TNotesModel&, std::uint32_t, const TNoteAtPlace&,
-                                                         TNoteHeader);

@@ -26,8 +26,8 @@ TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlac
 // header is UTF-8 alone. Nothing when reading stopped or failed.
 std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& stored);
 
-// The bytes a copy through the entry points of TChar writes of the note
-// `note` of `model`, read at `place`; nothing when its text cannot be read.
-template <typename TChar>
+// The bytes a copy writes of the note `note` of `model`, read at `place`,
+// through either set of entry points: the same file; nothing when its text
+// cannot be read.
 std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,
                                       TNoteHeader header);

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "PLUGIN_Main/copy_form.h"
-#include "tag_types/host_form.h"
 
 namespace {
 
 // Sizes made in another code page are not this caller's sizes.
-template <typename TChar>
-TFolderCopySizes& SizeTable(TNotesModel& model) {
-  TFolderCopySizes& table = THostForm<TChar>::kUnicode ? model.unicodeCopySizes : model.ansiCopySizes;
+TFolderCopySizes& SizeTable(TNotesModel& model, TNameForm form) {
+  TFolderCopySizes& table = form == TNameForm::Unicode ? model.unicodeCopySizes : model.ansiCopySizes;
   if (table.codePage != platform::AnsiCodePage()) {
     table.byFolder.clear();
     table.codePage = platform::AnsiCodePage();
@@ -20,7 +18,6 @@ TFolderCopySizes& SizeTable(TNotesModel& model) {
 }
 
 // Each note read at its place through `file`, as a download reads it.
-template <typename TChar>
 TPlace ReadSizes(platform::TFileHandle file, TNotesModel& model, std::uint32_t folder, TNoteHeader header,
                  std::vector<std::uint64_t>& sizes) {
   const std::vector<std::uint32_t>& entries = model.entries[folder].children;
@@ -30,7 +27,7 @@ TPlace ReadSizes(platform::TFileHandle file, TNotesModel& model, std::uint32_t f
     if (!model.entries[entry].folder) {
       TNoteAtPlace place;
       if (TPlace read = ReadNoteFieldsAt(file, model, entry, place); read != TPlace::Holds) return read;
-      size = CopySize<TChar>(model, entry, place, header);
+      size = CopySize(model, entry, place, header);
       if (!size) return TPlace::Unreadable;
     }
     sizes.push_back(*size);
@@ -40,21 +37,18 @@ TPlace ReadSizes(platform::TFileHandle file, TNotesModel& model, std::uint32_t f
 
 }  // namespace
 
-template <typename TChar>
-TPlace CopySizesIn(TNotesSource& source, TNotesModel& model, std::uint32_t folder, TCopySizes& sizes) {
-  TFolderCopySizes& table = SizeTable<TChar>(model);
+TPlace CopySizesIn(TNotesSource& source, TNotesModel& model, std::uint32_t folder, TNameForm form,
+                   TCopySizes& sizes) {
+  TFolderCopySizes& table = SizeTable(model, form);
   auto found = table.byFolder.find(folder);
   sizes = found == table.byFolder.end() ? nullptr : found->second;
   if (sizes) return TPlace::Holds;
   auto made = std::make_shared<std::vector<std::uint64_t>>();
   platform::TFile file = TakeNotesFile(source);
-  TPlace read = ReadSizes<TChar>(file.handle, model, folder, source.settings.header, *made);
+  TPlace read = ReadSizes(file.handle, model, folder, source.settings.header, *made);
   GiveBackNotesFile(source, std::move(file));
   if (read != TPlace::Holds) return read;
   sizes = made;
   table.byFolder.emplace(folder, sizes);
   return TPlace::Holds;
 }
-
-template TPlace CopySizesIn<char>(TNotesSource&, TNotesModel&, std::uint32_t, TCopySizes&);
-template TPlace CopySizesIn<char16_t>(TNotesSource&, TNotesModel&, std::uint32_t, TCopySizes&);

@@ -9,10 +9,10 @@
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/notes_source.h"
 
-// The bytes a copy through the entry points of TChar writes of each entry of
-// `folder`, a folder of `model`, in the code page of the calling thread and
-// with the source's settings, into `sizes`. Holds when they are there;
+// The bytes a copy through the entry points of `form` writes of each entry
+// of `folder`, a folder of `model`, in the code page of the calling thread
+// and with the source's settings, into `sizes`. Holds when they are there;
 // Changed when a place no longer holds its note, and Unreadable when a read
 // fails: `sizes` is then null, and nothing is kept.
-template <typename TChar>
-TPlace CopySizesIn(TNotesSource& source, TNotesModel& model, std::uint32_t folder, TCopySizes& sizes);
+TPlace CopySizesIn(TNotesSource& source, TNotesModel& model, std::uint32_t folder, TNameForm form,
+                   TCopySizes& sizes);

@@ -15,24 +15,15 @@
 
 namespace {
 
-// Operations that download notes one after another: copies of one or of
-// several files (also in a background thread), and searches in note texts,
-// for which the host downloads every candidate.
-bool DownloadsNotes(int operation) {
-  return operation == kOperationGetSingle || operation == kOperationGetMultiple ||
-         operation == kOperationGetMultipleInThread || operation == kOperationSearchText;
-}
-
 // --- The local file's name ---
 
-// The local file to write, in UTF-16; nothing for a path longer than the
-// system takes (through the ANSI entry points: than the host's buffers
-// hold), one without a file name, or one that names a device.
-template <typename TChar>
-std::optional<std::u16string> LocalTarget(std::basic_string_view<TChar> localName) {
+// The local file to write; nothing for a path longer than the system takes
+// (or than the host's form of it held), one without a file name, or one
+// that names a device.
+std::optional<std::u16string> LocalTarget(const std::optional<std::u16string>& localPath) {
+  if (!localPath) return std::nullopt;
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  if (localName.size() > THostForm<TChar>::HostPathLimit(rules)) return std::nullopt;
-  std::u16string path = THostForm<TChar>::ToUtf16(localName);
+  const std::u16string& path = *localPath;
   if (THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return std::nullopt;
   bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
@@ -180,7 +171,7 @@ TFileResult PlacingResult(platform::TPlacing placing, const std::u16string& targ
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
   platform::TFileInProgress local;
-  const TModelEntry& entry = note.found.model->entries[note.found.note];
+  const TModelEntry& entry = note.found.model->entries[note.found.noteIndex];
   TFileResult opened = OpenLocalFile(target, copyFlags, entry.length > kLookedForFirst, local);
   if (opened != kFileOk) return opened;
   TStoredText stored = CountedText(note.text, progress);
@@ -228,12 +219,6 @@ bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
 
 }  // namespace
 
-void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
-  if (!DownloadsNotes(operation)) return;
-  if (startOrEnd == kStatusStart) StartDownloadOperation(source);
-  else if (startOrEnd == kStatusEnd) EndDownloadOperation(source);
-}
-
 // The notes file stays open while the local file is written: its sharing
 // then keeps a download from ever writing over the notes file itself. The
 // note's text is read from its place in pieces, once to plan the file and
@@ -242,29 +227,24 @@ void TrackOperation(TNotesSource& source, int startOrEnd, int operation) {
 // refused, as the system refuses a second writer of a file: the first goes
 // on to the end it was asked for, and neither reports a file it did not
 // leave.
-template <typename TChar>
-TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& report) {
+TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
+                         const std::optional<std::u16string>& localPath, int copyFlags, const TProgress& progress) {
   if ((copyFlags & (kCopyResume | kCopyMove)) != 0) return kFileNotSupported;
   TNoteFound found;
-  TLookup lookup = FindNoteAtPlace(source, remoteName, found);
+  TLookup lookup = FindNoteAtPlace(source, remote, found);
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
-  std::optional<std::u16string> target = LocalTarget(localName);
+  std::optional<std::u16string> target = LocalTarget(localPath);
   std::u16string key = target ? WritingKey(*target) : std::u16string();
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
     TWriting writing(source.writing, std::move(key));
-    TProgressCount progress{report, 2 * found.model->entries[found.note].length};
+    TProgressCount count{progress, 2 * found.model->entries[found.noteIndex].length};
     TNoteToWrite toWrite{EntryOf(found.place).created,
-                         CopyHeader(*found.model, found.note, found.place, source.settings.header),
+                         CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
                          EntryTextAt(found.place), found};
-    result = Report(progress, 0) ? WriteLocalFile(toWrite, *target, copyFlags, progress) : kFileUserAbort;
+    result = Report(count, 0) ? WriteLocalFile(toWrite, *target, copyFlags, count) : kFileUserAbort;
   }
   GiveBackNotesFile(source, std::move(found.file));
   return result;
 }
-
-template TFileResult DownloadNote<char>(TNotesSource&, std::string_view, std::string_view, int, const TProgress&);
-template TFileResult DownloadNote<char16_t>(TNotesSource&, std::u16string_view, std::u16string_view, int,
-                                            const TProgress&);

@@ -2,22 +2,19 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Types/plugin_types.h"
-
-// FsStatusInfo: an operation starts or ends. The operations that download
-// notes hold the notes file open from their first download to their end.
-void TrackOperation(TNotesSource& source, int startOrEnd, int operation);
 
 // Told how far a download has come, in percent; false when the user asks to
 // stop it.
 using TProgress = std::function<bool(int percentDone)>;
 
-// Writes the text of the note `remoteName` names to the local file
-// `localName`, dated by the note's creation, and tells `progress` how far it
+// Writes the text of the note `remote` names to the local file `localPath`
+// (UTF-16; nothing for a path longer than the host's form of it holds),
+// dated by the note's creation, and tells `progress` how far it
 // is: 0 before it starts, as it goes for a note of more than a block, and
 // 100 before the file is put in place. The result is the host's:
 //  - kFileOk;
@@ -37,8 +34,6 @@ using TProgress = std::function<bool(int percentDone)>;
 // part of it is kept under its name unless it is complete. A replaced file
 // is replaced whole or not at all, and takes over the old one's
 // permissions, user and group (POSIX, where the system lets it) or
-// attributes (Windows); a file that fails leaves nothing behind. TChar is
-// char for ANSI names, char16_t for UTF-16 ones.
-template <typename TChar>
-TFileResult DownloadNote(TNotesSource& source, std::basic_string_view<TChar> remoteName,
-                         std::basic_string_view<TChar> localName, int copyFlags, const TProgress& progress);
+// attributes (Windows); a file that fails leaves nothing behind.
+TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
+                         const std::optional<std::u16string>& localPath, int copyFlags, const TProgress& progress);

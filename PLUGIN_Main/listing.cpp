@@ -3,37 +3,33 @@
 
 #include "PLUGIN_Main/copy_sizes.h"
 #include "PLUGIN_Main/find_data.h"
-#include "PLUGIN_Main/shown_entries.h"
 
 namespace {
 
-template <typename TChar>
-bool HandOutNext(TListing& listing, TFindDataOf<TChar>& record) {
+bool HandOutNext(TListing& listing, TListingItem& item) {
   TNotesModel& model = *listing.model;
   const std::vector<std::uint32_t>& entries = model.entries[listing.folder].children;
   if (listing.next >= entries.size()) return false;
   std::size_t place = listing.next++;
   std::uint32_t entry = entries[place];
-  std::uint64_t size = listing.sizes ? (*listing.sizes)[place] : IdAsSize(model.entries[entry]);
-  MakeFindData<TChar>(model.entries[entry], ShownName<TChar>(model, entry), size, record);
+  item = {&model, entry, listing.sizes ? (*listing.sizes)[place] : IdAsSize(model.entries[entry])};
   return true;
 }
 
-// The folder at `path` in the tree as it is now, with the sizes of its notes'
+// The folder `remote` names in the tree as it is now, with the sizes of its notes'
 // copies when the settings ask for them. A place that no longer holds its
 // note has the tree read afresh and the folder found in it, once, as a
 // download does; a folder whose notes cannot be read (or keep changing)
 // shows sizes of 0, kept nowhere, so that the next listing tries again.
-template <typename TChar>
-bool OpenFolder(TNotesSource& source, std::basic_string_view<TChar> path, TListing& listing) {
+bool OpenFolder(TNotesSource& source, const TRemoteEntry& remote, TListing& listing) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    listing.model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
+    listing.model = attempt == 0 ? remote.model : ReadModelAfresh(source);
     if (!listing.model) return false;
-    std::optional<std::uint32_t> folder = FindEntry(*listing.model, path);
+    std::optional<std::uint32_t> folder = EntryIn(remote, *listing.model);
     if (!folder || !listing.model->entries[*folder].folder) return false;
     listing.folder = *folder;
     if (source.settings.size == TSizeField::Id) return true;
-    if (CopySizesIn<TChar>(source, *listing.model, listing.folder, listing.sizes) != TPlace::Changed) break;
+    if (CopySizesIn(source, *listing.model, listing.folder, remote.form, listing.sizes) != TPlace::Changed) break;
   }
   if (!listing.sizes)
     listing.sizes = std::make_shared<std::vector<std::uint64_t>>(listing.model->entries[listing.folder].children.size());
@@ -60,19 +56,17 @@ std::optional<std::uintptr_t> Keep(TListings& listings, TListing listing) {
 
 }  // namespace
 
-template <typename TChar>
-std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
-                                           std::basic_string_view<TChar> path, TFindDataOf<TChar>& record) {
+std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings, const TRemoteEntry& remote,
+                                           TListingItem& item) {
   ReleaseNotesFile(source);
   TListing listing;
-  if (!OpenFolder(source, path, listing) || !HandOutNext<TChar>(listing, record)) return std::nullopt;
+  if (!OpenFolder(source, remote, listing) || !HandOutNext(listing, item)) return std::nullopt;
   return Keep(listings, std::move(listing));
 }
 
-template <typename TChar>
-bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TChar>& record) {
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TListingItem& item) {
   auto found = listings.open.find(handle);
-  return found != listings.open.end() && HandOutNext<TChar>(found->second, record);
+  return found != listings.open.end() && HandOutNext(found->second, item);
 }
 
 void EndListing(TListings& listings, std::uintptr_t handle) { listings.open.erase(handle); }
@@ -108,9 +102,3 @@ void KeepFoldersOfOlderTrees(TListings& listings, const std::shared_ptr<TNotesMo
   } catch (...) {
   }
 }
-
-template std::optional<std::uintptr_t> StartListing<char>(TNotesSource&, TListings&, std::string_view, TFindData&);
-template std::optional<std::uintptr_t> StartListing<char16_t>(TNotesSource&, TListings&, std::u16string_view,
-                                                              TFindDataW&);
-template bool ContinueListing<char>(TListings&, std::uintptr_t, TFindData&);
-template bool ContinueListing<char16_t>(TListings&, std::uintptr_t, TFindDataW&);

@@ -9,10 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "PLUGIN_Main/notes_source.h"
-#include "PLUGIN_Types/plugin_types.h"
+#include "PLUGIN_Main/shown_entries.h"
 
 struct TListing {
   std::shared_ptr<TNotesModel> model;  // the tree as it was when the listing started, or its folder alone
@@ -34,19 +33,28 @@ struct TListings {
   std::weak_ptr<TNotesModel> current;  // the notes file's tree when the listings were last looked at
 };
 
-// Fills `record` with the first entry of the folder at `path` and returns the
-// listing's handle; nothing when there is nothing to list (no notes file, no
-// such folder, or an empty one), and when kMostOpenListings are open. With
-// size=bytes, notes show the size of their copies through the entry points
-// of TChar (the listing keeps them when it goes on through the other set).
-template <typename TChar>
-std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings,
-                                           std::basic_string_view<TChar> path, TFindDataOf<TChar>& record);
+// An entry a listing hands out, what its find record is made of: the entry
+// of the listing's tree (whose shown name the record holds) and the size the
+// record shows. The tree is the one the listing lists, kept by it: the item
+// is for the entry point that asked, before the listings change.
+struct TListingItem {
+  TNotesModel* model = nullptr;
+  std::uint32_t entry = kRootEntry;
+  std::uint64_t size = 0;
+};
 
-// Fills `record` with the listing's next entry; false at the folder's end,
+// Hands out in `item` the first entry of the folder `remote` names and
+// returns the listing's handle; nothing when there is nothing to list (no
+// notes file, no such folder, or an empty one), and when kMostOpenListings
+// are open. With size=bytes, notes show the size of their copies through the
+// entry points that named the folder (the listing keeps them when it goes on
+// through the other set).
+std::optional<std::uintptr_t> StartListing(TNotesSource& source, TListings& listings, const TRemoteEntry& remote,
+                                           TListingItem& item);
+
+// Hands out in `item` the listing's next entry; false at the folder's end,
 // and for a handle that is not open.
-template <typename TChar>
-bool ContinueListing(TListings& listings, std::uintptr_t handle, TFindDataOf<TChar>& record);
+bool ContinueListing(TListings& listings, std::uintptr_t handle, TListingItem& item);
 
 void EndListing(TListings& listings, std::uintptr_t handle);
 

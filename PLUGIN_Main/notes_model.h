@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "tag_types/block_source.h"
+#include "tag_types/name_tables.h"
 
 // A piece of the model's text store.
 struct TTextSpan {
@@ -38,14 +39,6 @@ struct TModelEntry {
 
 inline constexpr std::uint32_t kRootEntry = 0;
 
-// The shown names of one folder's entries in one host form, and the way back
-// from a name to its entry.
-template <typename TChar>
-struct TFolderNames {
-  std::vector<std::basic_string<TChar>> names;  // in the order of the folder's entries
-  std::unordered_map<std::basic_string<TChar>, std::uint32_t> entryByName;
-};
-
 // The bytes a copy of each entry of a folder writes (0 for a subfolder), in
 // the order of the folder's entries.
 using TCopySizes = std::shared_ptr<const std::vector<std::uint64_t>>;
@@ -63,11 +56,7 @@ struct TNotesModel {
   std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
   std::string texts;                 // every entry's title and address, one after another
   std::u16string noteExtension;      // what every note's shown name ends in
-  // Shown names, made per folder when first asked for; ANSI names belong to
-  // the code page they were made in.
-  unsigned ansiCodePage = 0;
-  std::unordered_map<std::uint32_t, TFolderNames<char>> ansiNames;
-  std::unordered_map<std::uint32_t, TFolderNames<char16_t>> unicodeNames;
+  TNameTables names;                 // shown names, made per folder when first asked for
   TFolderCopySizes ansiCopySizes;
   TFolderCopySizes unicodeCopySizes;
 };

@@ -2,8 +2,6 @@
 // held within a download operation, and notes looked up at their places.
 #include "PLUGIN_Main/notes_source.h"
 
-#include "PLUGIN_Main/shown_entries.h"
-
 namespace {
 
 // A file that changes while it is read is read again, a few times at most.
@@ -74,25 +72,21 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file) {
 // A place that no longer holds its note is let go of with the file it was
 // read through: a file replaced keeping its size and times is then opened
 // anew.
-template <typename TChar>
-TLookup FindNoteAtPlace(TNotesSource& source, std::basic_string_view<TChar> path, TNoteFound& found) {
+TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    found.model = attempt == 0 ? CurrentModel(source) : ReadModelAfresh(source);
+    found.model = attempt == 0 ? remote.model : ReadModelAfresh(source);
     if (!found.model) return TLookup::Unreadable;
-    std::optional<std::uint32_t> note = FindNote(*found.model, path);
+    std::optional<std::uint32_t> note = NoteIn(remote, *found.model);
     if (!note) return TLookup::NoSuchNote;
-    found.note = *note;
+    found.noteIndex = *note;
     found.file = TakeNotesFile(source);
-    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.note, found.place);
+    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place);
     if (place == TPlace::Holds) return TLookup::Found;
     if (place == TPlace::Unreadable) return TLookup::Unreadable;
     found.file = platform::TFile();
   }
   return TLookup::Unreadable;
 }
-
-template TLookup FindNoteAtPlace<char>(TNotesSource&, std::string_view, TNoteFound&);
-template TLookup FindNoteAtPlace<char16_t>(TNotesSource&, std::u16string_view, TNoteFound&);
 
 void StartDownloadOperation(TNotesSource& source) { ++source.downloadOperations; }
 

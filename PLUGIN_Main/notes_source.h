@@ -14,6 +14,7 @@
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/plugin_settings.h"
+#include "PLUGIN_Main/shown_entries.h"
 #include "platform/platform.h"
 
 // What keeps the tree from being shown, as last told to the user.
@@ -56,20 +57,19 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file);
 // A note found by its path and read at its place.
 struct TNoteFound {
   std::shared_ptr<TNotesModel> model;  // the tree it was found in
-  std::uint32_t note = kRootEntry;
+  std::uint32_t noteIndex = kRootEntry;  // its index among the tree's entries
   TNoteAtPlace place;                  // its fields and its text at its place, read through `file`
   platform::TFile file;                // the notes file, taken from the source: give it back when done
 };
 
 enum class TLookup { Found, NoSuchNote, Unreadable };
 
-// The note that `path` names (as FindNote finds it), read at its place in
+// The note that `remote` names (as NoteIn finds it), read at its place in
 // the notes file. A place that no longer holds the note the tree says has the
-// tree read afresh and the path looked up in it, once. NoSuchNote when no
-// note has the path; Unreadable when the notes file cannot be read, or keeps
-// changing.
-template <typename TChar>
-TLookup FindNoteAtPlace(TNotesSource& source, std::basic_string_view<TChar> path, TNoteFound& found);
+// tree read afresh and the note looked up in it by its path, once.
+// NoSuchNote when no note has the name; Unreadable when the notes file
+// cannot be read, or keeps changing.
+TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found);
 
 // A download operation starts or ends; the notes file is released at the
 // end of the last one.

@@ -2,10 +2,7 @@
 // program its system has for the file, and enters a folder itself.
 #pragma once
 
-#include <string_view>
+#include "PLUGIN_Main/shown_entries.h"
 
-#include "PLUGIN_Main/notes_source.h"
-
-// True when `remoteName` names a note.
-template <typename TChar>
-bool IsNote(TNotesSource& source, std::basic_string_view<TChar> remoteName);
+// True when `remote` names a note.
+bool IsNote(const TRemoteEntry& remote);

@@ -11,9 +11,8 @@
 inline constexpr std::u16string_view kPropertiesCaption = u"Параметры закладки";
 inline constexpr unsigned kPropertiesBoxStyle = 0;  // an OK button, no icon
 
-// The text of the box for the note `remoteName` names: its name (as shown,
+// The text of the box for the note `remote` names: its name (as shown,
 // without the extension), ID, URL when it has one, and its creation time in
-// local time when it has one. Name and URL are those of TChar's host form.
-// Nothing when the name is no note's.
-template <typename TChar>
-std::optional<std::u16string> NotePropertiesText(TNotesSource& source, std::basic_string_view<TChar> remoteName);
+// local time when it has one. Name and URL are those the set of entry points
+// that named it shows. Nothing when the name is no note's.
+std::optional<std::u16string> NotePropertiesText(TNotesSource& source, const TRemoteEntry& remote);

@@ -1,33 +1,42 @@
-// The tree as the host sees it: entries by their shown names, and the entry
-// that a path of the host names. Names are made per folder on first use and
-// kept with the model.
+// The tree as the host sees it: the shown names of its entries through
+// either set of entry points, made per folder on first use and kept with the
+// model, and the entry that a host's remote name names.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "PLUGIN_Main/notes_model.h"
+#include "tag_types/name_tables.h"
 
-// The shown names of a folder's entries in the host form of TChar.
-template <typename TChar>
-const TFolderNames<TChar>& NamesIn(TNotesModel& model, std::uint32_t folder);
+// The shown names of a folder's entries through the ANSI entry points (in
+// the calling thread's code page) and through the Unicode ones.
+const TFolderNames<char>& AnsiNamesIn(TNotesModel& model, std::uint32_t folder);
+const TFolderNames<char16_t>& UnicodeNamesIn(TNotesModel& model, std::uint32_t folder);
 
-// The shown name of one entry.
-template <typename TChar>
-const std::basic_string<TChar>& ShownName(TNotesModel& model, std::uint32_t entry);
+// An entry's shown name through the set of `form`, as UTF-16, without the
+// extension every note's name ends in.
+std::u16string NameWithoutExtension(TNotesModel& model, std::uint32_t entry, TNameForm form);
 
-// The entry that `path` names: "\" (or "/") before every folder's and the
-// entry's shown name; "\" alone names the root, and a separator at the end
-// is allowed. Nothing when no entry has that path.
-template <typename TChar>
-std::optional<std::uint32_t> FindEntry(TNotesModel& model, std::basic_string_view<TChar> path);
+// A note's address through the set of `form`, as UTF-16: through the ANSI
+// entry points, what the code page holds of it, as of names.
+std::u16string UrlThrough(const TNotesModel& model, const TModelEntry& entry, TNameForm form);
 
-// The note that `path` names; nothing for a folder or no entry.
-template <typename TChar>
-std::optional<std::uint32_t> FindNote(TNotesModel& model, std::basic_string_view<TChar> path);
+// The entry a host's remote name names, found once at the entry point,
+// through the shown names of the set of entry points that was called, in the
+// tree as it is then; the name goes no further.
+struct TRemoteEntry {
+  std::shared_ptr<TNotesModel> model;  // the tree it was found in; null when the notes file cannot be read
+  std::optional<std::uint32_t> entry;  // nothing when no entry has the name
+  TNameForm form = TNameForm::Unicode;  // the set that named it, and the form of what goes back to it
+};
 
-// A note's address in the host form of TChar: through the ANSI entry points,
-// what the code page holds of it, as of names.
-template <typename TChar>
-std::basic_string<TChar> UrlOf(const TNotesModel& model, const TModelEntry& entry);
+// The entry of `tree` that `remote` names: its own in the tree it was found
+// in; in another (one read afresh), the entry that the same path of shown
+// names names there. Nothing when none does.
+std::optional<std::uint32_t> EntryIn(const TRemoteEntry& remote, TNotesModel& tree);
+
+// The same, when it is a note; nothing for a folder or no entry.
+std::optional<std::uint32_t> NoteIn(const TRemoteEntry& remote, TNotesModel& tree);

@@ -5,7 +5,10 @@
 // points share one implementation each, written on the plugin's character
 // type for the set (TChar: char for ANSI, char16_t for UTF-16; see
 // tag_types/host_form.h), which each entry point names; the host's text comes
-// in as THostChar (char, or the host's UTF-16 unit).
+// in as THostChar (char, or the host's UTF-16 unit). The character type ends
+// here: a remote name becomes the entry it names (remote_names.h), a local
+// path UTF-16, and what the routines hand back (entries, field values, box
+// texts) is written here in the host's form.
 #include "VELNOR_WFX/VELNOR_WFX.h"
 
 #include <algorithm>
@@ -16,12 +19,16 @@
 
 #include "PLUGIN_Main/content_fields.h"
 #include "PLUGIN_Main/download.h"
+#include "PLUGIN_Main/download_operations.h"
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_trouble.h"
 #include "PLUGIN_Main/opening.h"
 #include "PLUGIN_Main/properties.h"
+#include "VELNOR_WFX/field_values.h"
+#include "VELNOR_WFX/find_records.h"
 #include "VELNOR_WFX/host_window.h"
 #include "VELNOR_WFX/plugin_state.h"
+#include "VELNOR_WFX/remote_names.h"
 #include "VELNOR_WFX/startup.h"
 #include "platform/platform.h"
 #include "tag_types/host_form.h"
@@ -117,12 +124,22 @@ void TellNotesTrouble(const THostChar* path) {
   }
 }
 
+// The record of an entry a listing hands out, named as the set of TChar
+// names it.
+template <typename TChar>
+void FillFindData(const TListingItem& item, TFindDataOf<TChar>& record) {
+  MakeFindData<TChar>(item.model->entries[item.entry], ShownName<TChar>(*item.model, item.entry), item.size, record);
+}
+
 template <typename TChar, typename THostChar>
 HANDLE FindFirst(const THostChar* path, TFindDataOf<TChar>* findData) {
   std::optional<std::uintptr_t> listing = Guarded(std::optional<std::uintptr_t>(), [&](TPluginState& state) {
     if (!path || !findData) return std::optional<std::uintptr_t>();
-    std::basic_string<TChar> folder = HostText<TChar>(path);
-    return StartListing<TChar>(state.notes, state.listings, folder, *findData);
+    TRemoteEntry folder = RemoteEntryOf(state.notes, HostText<TChar>(path));
+    TListingItem first;
+    std::optional<std::uintptr_t> started = StartListing(state.notes, state.listings, folder, first);
+    if (started) FillFindData<TChar>(first, *findData);
+    return started;
   });
   TellNotesTrouble(path);
   if (listing) return AsHandle(*listing);
@@ -133,7 +150,10 @@ HANDLE FindFirst(const THostChar* path, TFindDataOf<TChar>* findData) {
 template <typename TChar>
 BOOL FindNext(HANDLE handle, TFindDataOf<TChar>* findData) {
   bool filled = Guarded(false, [&](TPluginState& state) {
-    return findData && ContinueListing<TChar>(state.listings, AsListing(handle), *findData);
+    TListingItem next;
+    if (!findData || !ContinueListing(state.listings, AsListing(handle), next)) return false;
+    FillFindData<TChar>(next, *findData);
+    return true;
   });
   return filled ? kEntryFilled : kNoMoreEntries;
 }
@@ -168,6 +188,14 @@ TProgress HostProgress(const THostLink& host, const std::basic_string<TChar>& re
   return {};
 }
 
+// The local path of a copy as the platform opens it, UTF-16; nothing for
+// one longer than the host's form of it holds (the ANSI hosts' buffers).
+template <typename TChar>
+std::optional<std::u16string> LocalPath(const std::basic_string<TChar>& local) {
+  if (local.size() > THostForm<TChar>::HostPathLimit(platform::FileNameRules())) return std::nullopt;
+  return THostForm<TChar>::ToUtf16(local);
+}
+
 // An exception on the way (a failed allocation) leaves the local file as it
 // was, and is told as a write error: the copy was not made.
 template <typename TChar, typename THostChar>
@@ -177,7 +205,8 @@ int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFla
     if (!localName) return kFileWriteError;
     std::basic_string<TChar> remote = HostText<TChar>(remoteName), local = HostText<TChar>(localName);
     TProgress progress = HostProgress(state.host, remote, local);
-    return DownloadNote<TChar>(state.notes, remote, local, copyFlags, progress);
+    TRemoteEntry note = RemoteEntryOf(state.notes, remote);
+    return DownloadNote(state.notes, note, LocalPath(local), copyFlags, progress);
   });
 }
 
@@ -190,12 +219,12 @@ int ExecuteFile(HWND ownerWindow, const THostChar* remoteName, const THostChar* 
   std::basic_string<TChar> remote = HostText<TChar>(remoteName), verbText = HostText<TChar>(verb);
   if (IsVerb(verbText, kOpenVerb)) {
     return Guarded(kExecuteDone, [&](TPluginState& state) {
-      return IsNote<TChar>(state.notes, remote) ? kExecuteYourself : kExecuteDone;
+      return IsNote(RemoteEntryOf(state.notes, remote)) ? kExecuteYourself : kExecuteDone;
     });
   }
   if (IsVerb(verbText, kPropertiesVerb)) {
     std::optional<std::u16string> text = Guarded(std::optional<std::u16string>(), [&](TPluginState& state) {
-      return NotePropertiesText<TChar>(state.notes, remote);
+      return NotePropertiesText(state.notes, RemoteEntryOf(state.notes, remote));
     });
     try {
       if (text) platform::ShowMessageBox(ownerWindow, *text, kPropertiesCaption, kPropertiesBoxStyle);
@@ -216,8 +245,8 @@ template <typename TChar, typename THostChar>
 int ContentGetValue(const THostChar* remoteName, int fieldIndex, void* value, int size) {
   return Guarded(kFieldFileError, [&](TPluginState& state) {
     if (!remoteName) return kFieldFileError;
-    std::basic_string<TChar> remote = HostText<TChar>(remoteName);
-    return ContentValue<TChar>(state.notes, remote, fieldIndex, value, size);
+    TRemoteEntry entry = RemoteEntryOf(state.notes, HostText<TChar>(remoteName));
+    return WriteFieldValue<TChar>(ContentValue(state.notes, entry, fieldIndex), value, size);
   });
 }
 

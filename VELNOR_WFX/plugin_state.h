@@ -10,6 +10,7 @@
 #include "PLUGIN_Main/listing.h"
 #include "PLUGIN_Main/notes_source.h"
 #include "PLUGIN_Main/plugin_settings.h"
+#include "PLUGIN_Types/plugin_types.h"
 
 // What FsInit and FsInitW hand over that the plugin uses: its number for the
 // host, and the progress callbacks a download reports to (null when none).

@@ -14,7 +14,7 @@
 #include "PLUGIN_Main/note_at_place.h"
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/notes_source.h"
-#include "PLUGIN_Main/shown_entries.h"
+#include "VELNOR_WFX/remote_names.h"
 #include "bench/host_calls.h"
 #include "bench/operations.h"
 #include "tag_types/host_form.h"

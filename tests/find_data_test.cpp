@@ -1,5 +1,5 @@
 // Find records: what the host learns of an entry in a listing.
-#include "PLUGIN_Main/find_data.h"
+#include "VELNOR_WFX/find_records.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,11 +1,16 @@
 // The Unicode entry points: UTF-16 names in every script on every system,
 // and listings that either set of entry points may continue.
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "PLUGIN_Main/notes_source.h"
+#include "PLUGIN_Main/shown_entries.h"
+#include "VELNOR_WFX/plugin_state.h"
+#include "VELNOR_WFX/remote_names.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "tag_types/utf.h"
@@ -161,6 +166,78 @@ TEST(Unicode, EveryNoteOfTheSampleCopiesAlikeThroughBothSets) {
     ++tested;
   }
   if (tested == 0) GTEST_SKIP() << "runs in ANSI code page 1252, 1251 or 932";
+}
+
+// The host's path of `entry` through the set of TChar: the shown names of
+// the folders above it and its own, each after a "\".
+template <typename TChar>
+std::basic_string<TChar> PathThrough(TNotesModel& model, std::uint32_t entry) {
+  if (entry == kRootEntry) return std::basic_string<TChar>(1, TChar('\\'));
+  std::basic_string<TChar> folder = PathThrough<TChar>(model, model.entries[entry].parent);
+  if (folder.size() > 1) folder += TChar('\\');
+  return folder + ShownName<TChar>(model, entry);
+}
+
+// Every entry of `before`, named through the set of TChar, against `after`.
+template <typename TChar>
+int CheckFoundAfresh(const std::shared_ptr<TNotesModel>& before, TNotesModel& after, const std::string& what) {
+  int moved = 0;
+  for (std::uint32_t entry = 0; entry < before->entries.size(); ++entry) {
+    std::basic_string<TChar> path = PathThrough<TChar>(*before, entry);
+    TRemoteEntry remote{before, EntryAt(*before, std::basic_string_view<TChar>(path)), kNameFormOf<TChar>};
+    EXPECT_EQ(remote.entry, entry) << what;
+    std::optional<std::uint32_t> afresh = EntryIn(remote, after);
+    EXPECT_EQ(afresh, EntryAt(after, std::basic_string_view<TChar>(path)))
+        << what << ", " << EncodeUtf8(THostForm<TChar>::ToUtf16(path)) << (kNameFormOf<TChar> == TNameForm::Ansi ? " (ANSI)" : "");
+    moved += afresh != remote.entry;
+  }
+  return moved;
+}
+
+// A remote name is found once, at the entry point, in the tree as it is.
+// When a place no longer holds its note and the tree is read afresh, the
+// entry found is the one the same path names in the new tree through the
+// names of the set that named it (where the ANSI code page lacks a script,
+// two titles can share a name in it that they do not share in UTF-16): the
+// entry a lookup of the path itself finds there, or none.
+TEST(Unicode, ATreeReadAfreshHasTheEntryThePathNamesThere) {
+  struct TCase {
+    const char* what;
+    std::string before, after;
+  };
+  const std::string kThai1 = "\xE0\xB8\x81\xE0\xB8\x81", kThai2 = "\xE0\xB8\x82\xE0\xB8\x82";  // no code page here has them
+  const TCase cases[] = {
+      {"titles the code page lacks, swapped",
+       NotesFile(NoteEntry(kThai1, 1) + NoteEntry(kThai2, 2) + NoteEntry("ЖЖ", 3)),
+       NotesFile(NoteEntry(kThai2, 2) + NoteEntry("ЖЖ", 3) + NoteEntry(kThai1, 1))},
+      {"folders renamed and moved",
+       NotesFile(FolderEntry("A", 1) + NoteEntry("memo", 2) + kFolderEnd + FolderEntry("B", 3) + NoteEntry("memo", 4) +
+                 FolderEntry("C", 5) + NoteEntry("deep", 6) + kFolderEnd + kFolderEnd),
+       NotesFile(FolderEntry("B", 3) + FolderEntry("C", 5) + NoteEntry("deep", 6) + kFolderEnd + kFolderEnd +
+                 FolderEntry("D", 1) + NoteEntry("memo", 2) + kFolderEnd)},
+      {"a folder that became a note",
+       NotesFile(FolderEntry("F", 1) + NoteEntry("inside", 2) + kFolderEnd + NoteEntry("other", 3)),
+       NotesFile(NoteEntry("F", 1) + NoteEntry("inside", 2) + NoteEntry("other", 3))},
+  };
+  int tested = 0, moved = 0;
+  for (unsigned codePage : kCopyCodePages) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    for (const TCase& test : cases) {
+      TPluginNotes notes(test.before);
+      TNotesSource& source = PluginState().notes;
+      std::shared_ptr<TNotesModel> before = CurrentModel(source);
+      ASSERT_TRUE(before) << test.what;
+      std::ofstream(notes.file.path, std::ios::binary | std::ios::trunc) << test.after;
+      std::shared_ptr<TNotesModel> after = ReadModelAfresh(source);
+      ASSERT_TRUE(after) << test.what;
+      std::string what = std::string(test.what) + " in " + std::to_string(codePage);
+      moved += CheckFoundAfresh<char>(before, *after, what) + CheckFoundAfresh<char16_t>(before, *after, what);
+      ++tested;
+    }
+  }
+  if (tested == 0) GTEST_SKIP() << "runs in ANSI code page 1252, 1251 or 932";
+  EXPECT_GT(moved, 0);  // some entries stand elsewhere in the new trees
 }
 
 TEST(Unicode, PropertiesShowTheExactName) {
