@@ -31,11 +31,16 @@ native_host=$top/velnor_host
 cp build/native/velnor_host "$native_host"
 
 # The runs of one code page (or the native ones) go on at the same time as
-# the others', each in a folder of its own ($work) with its own copy of the
+# the others', each in a folder of its own ($work, below) with its own copy of the
 # plugins, and each code page under Wine with a Wine prefix and server of
 # its own (its own temporary folder, its own boxes).
+# The run folders stand at a path of one length wherever the checkout is:
+# the ANSI entry points take local paths of up to 259 characters, so which
+# notes fail there, and the lengths their failures name, depend on it.
+runs=$(mktemp -d /tmp/velnor-e2e.XXXXXXXX)
+trap 'rm -rf "$runs"' EXIT
 run_folder() {
-  work=$top/$1
+  work=$runs/$1
   mkdir -p "$work/plugin" "$work/native-plugin" "$work/notes"
   cp build/win64/VELNOR_WFX.wfx64 build/win64/velnor_host.exe "$work/plugin/"
   cp build/native/VELNOR_WFX.wfx "$work/native-plugin/"
