@@ -33,7 +33,7 @@ void AddEntry(TBuilder& builder, const TNotesEntry& read) {
   entry.offset = read.place.offset;
   entry.length = read.place.length;
   entry.title = Keep(builder.model.texts, read.title);
-  if (!entry.folder) entry.url = Keep(builder.model.texts, read.url);
+  if (!entry.folder) entry.urlLength = Keep(builder.model.texts, read.url).length;
   if (entry.folder) builder.openFolders.push_back(index);
 }
 

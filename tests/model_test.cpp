@@ -262,6 +262,21 @@ TEST(Model, LinesAreCountedForTheNoteThePathNamesNow) {
   EXPECT_FALSE(FilesLeftOpen());
 }
 
+// A count is kept for its note, each note's its own: asked again, the
+// counts are the same and nothing is read for them.
+TEST(Model, CountedLinesAreKeptForTheirNote) {
+  TPluginNotes notes(TwoFolders("AAA", "BBB"));
+  std::int32_t first = LinesField("\\AAA\\Memo"), second = LinesField("\\BBB\\Memo");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(first, second);
+  platform::TReadCounts start = platform::ReadCounts();
+  EXPECT_EQ(LinesField("\\BBB\\Memo"), second);
+  EXPECT_EQ(LinesField("\\AAA\\Memo"), first);
+  EXPECT_EQ(Since(start).bytes, 0u);
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
 // A damaged file reads as far as it goes: each kind of damage costs the
 // damaged entry at most, never the entries after it.
 struct TDamageCase {
