@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "PLUGIN_Main/find_data.h"
 #include "tag_types/note_lines.h"
@@ -31,8 +32,8 @@ TFieldValue None(int result) { return {result, {}, {}}; }
 
 TFieldValue ReadUrl(const TFieldRequest& request) {
   const TModelEntry& entry = request.model.entries[request.entry];
-  if (entry.url.length == 0) return None(kFieldEmpty);
-  return {kFieldTypeText, {}, DecodeUtf8(TextOf(request.model, entry.url))};
+  if (entry.urlLength == 0) return None(kFieldEmpty);
+  return {kFieldTypeText, {}, DecodeUtf8(UrlOf(request.model, entry))};
 }
 
 TFieldValue ReadCreated(const TFieldRequest& request) {
@@ -47,12 +48,13 @@ TFieldValue ReadId(const TFieldRequest& request) {
 
 // A note's lines are counted when first asked for, in its text read at its
 // place in pieces (the model keeps no note texts), and the count is kept in
-// the model's entry. Nothing when the note cannot be read at its place.
+// the model, apart from its entries: few notes are ever asked. Nothing when
+// the note cannot be read at its place.
 std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, const TRemoteEntry& remote) {
   TNoteFound found;
   if (FindNoteAtPlace(source, remote, found) != TLookup::Found) return std::nullopt;
-  std::optional<std::uint32_t>& lines = found.model->entries[found.noteIndex].lines;
-  lines = CountLines(EntryTextAt(found.place));
+  std::optional<std::uint32_t> lines = CountLines(EntryTextAt(found.place));
+  if (lines) found.model->lineCounts[found.noteIndex] = *lines;
   GiveBackNotesFile(source, std::move(found.file));
   return lines;
 }
@@ -60,7 +62,9 @@ std::optional<std::uint32_t> CountLinesAtPlace(TNotesSource& source, const TRemo
 TFieldValue ReadLines(const TFieldRequest& request) {
   const TModelEntry& entry = request.model.entries[request.entry];
   if (entry.folder) return None(kFieldEmpty);
-  std::optional<std::uint32_t> lines = entry.lines;
+  std::optional<std::uint32_t> lines;
+  if (auto counted = request.model.lineCounts.find(request.entry); counted != request.model.lineCounts.end())
+    lines = counted->second;
   if (!lines) lines = CountLinesAtPlace(request.source, request.remote);
   if (!lines) return None(kFieldFileError);
   return Fixed(static_cast<std::int32_t>(*lines), kFieldTypeNumeric32);

@@ -33,8 +33,17 @@ void AddEntry(TBuilder& builder, const TNotesEntry& read) {
   entry.offset = read.place.offset;
   entry.length = read.place.length;
   entry.title = Keep(builder.model.texts, read.title);
-  if (!entry.folder) entry.url = Keep(builder.model.texts, read.url);
+  if (!entry.folder) entry.urlLength = Keep(builder.model.texts, read.url).length;
   if (entry.folder) builder.openFolders.push_back(index);
+}
+
+// The model is kept for as long as the file stays as it is: the room its
+// vectors grew into and did not fill (up to half of each) is given back.
+void TrimToSize(TNotesModel& model) {
+  model.entries.shrink_to_fit();
+  model.texts.shrink_to_fit();
+  for (TModelEntry& entry : model.entries)
+    if (entry.folder) entry.children.shrink_to_fit();
 }
 
 }  // namespace
@@ -44,8 +53,10 @@ bool BuildNotesModel(const TBlockSource& source, TNotesModel& model) {
   model.texts.clear();
   model.entries[kRootEntry].folder = true;
   TBuilder builder{model, {kRootEntry}};
-  return WalkNotesEntries(source, {.entry = [&](const TNotesEntry& read) { AddEntry(builder, read); },
-                                   .folderEnd = [&] { builder.openFolders.pop_back(); }});
+  bool walked = WalkNotesEntries(source, {.entry = [&](const TNotesEntry& read) { AddEntry(builder, read); },
+                                          .folderEnd = [&] { builder.openFolders.pop_back(); }});
+  TrimToSize(model);
+  return walked;
 }
 
 TNotesModel FolderModel(const TNotesModel& model, std::uint32_t folder) {

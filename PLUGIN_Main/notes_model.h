@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,17 +21,18 @@ struct TTextSpan {
   bool operator==(const TTextSpan&) const = default;
 };
 
+// Laid out widest first, so that no padding is left between the fields: the
+// model holds one for every folder and note of the file.
 struct TModelEntry {
-  bool folder = false;
+  std::uint64_t offset = 0;              // where its opening line starts in the notes file
+  std::uint64_t length = 0;              // bytes from there to the end of its field block
+  TTextSpan title;                       // what names it: the first filled line of its NAME (UTF-8)
   std::int32_t id = 0;
   std::uint32_t created = 0;             // a Unix time; 0 when the entry has no date
   std::uint32_t parent = 0;              // the folder that holds it (the root holds itself)
   std::uint32_t place = 0;               // its position among the entries of that folder
-  std::uint64_t offset = 0;              // where its opening line starts in the notes file
-  std::uint64_t length = 0;              // bytes from there to the end of its field block
-  TTextSpan title;                       // what names it: the first filled line of its NAME (UTF-8)
-  TTextSpan url;                         // as stored (UTF-8); notes only
-  std::optional<std::uint32_t> lines;    // the lines of a note's text, once counted
+  std::uint32_t urlLength = 0;           // a note's address as stored (UTF-8), kept right after its title
+  bool folder = false;
   std::vector<std::uint32_t> children;   // a folder's entries, in file order
   bool operator==(const TModelEntry&) const = default;
 };
@@ -55,15 +55,21 @@ struct TNotesModel {
   platform::TFileStamp stamp;        // the version of the notes file it was read from
   std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
   std::string texts;                 // every entry's title and address, one after another
+  std::unordered_map<std::uint32_t, std::uint32_t> lineCounts;  // by entry: the notes whose lines were counted
   std::u16string noteExtension;      // what every note's shown name ends in
   TNameTables names;                 // shown names, made per folder when first asked for
   TFolderCopySizes ansiCopySizes;
   TFolderCopySizes unicodeCopySizes;
 };
 
-// A title or address of the model.
+// A title of the model.
 inline std::string_view TextOf(const TNotesModel& model, TTextSpan span) {
   return std::string_view(model.texts).substr(span.offset, span.length);
+}
+
+// A note's address as stored; empty for a folder.
+inline std::string_view UrlOf(const TNotesModel& model, const TModelEntry& entry) {
+  return std::string_view(model.texts).substr(entry.title.offset + entry.title.length, entry.urlLength);
 }
 
 // The one walk over the notes file (WalkNotesEntries): reads `source` from

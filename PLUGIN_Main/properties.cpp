@@ -24,7 +24,7 @@ std::optional<std::u16string> NotePropertiesText(TNotesSource& source, const TRe
   if (!note) return std::nullopt;
   const TModelEntry& entry = model->entries[*note];
   std::u16string text = NameWithoutExtension(*model, *note, remote.form) + u"\nID: " + Ascii(std::to_string(entry.id));
-  if (entry.url.length > 0) text += u"\nURL: " + UrlThrough(*model, entry, remote.form);
+  if (entry.urlLength > 0) text += u"\nURL: " + UrlThrough(*model, entry, remote.form);
   if (entry.created != 0) text += u"\nCreated: " + FormatLocalTime(entry.created);
   return text;
 }

@@ -37,7 +37,7 @@ std::u16string NameWithoutExtension(TNotesModel& model, std::uint32_t entry, TNa
 }
 
 std::u16string UrlThrough(const TNotesModel& model, const TModelEntry& entry, TNameForm form) {
-  std::u16string url = DecodeUtf8(TextOf(model, entry.url));
+  std::u16string url = DecodeUtf8(UrlOf(model, entry));
   if (form == TNameForm::Unicode) return url;
   return THostForm<char>::ToUtf16(THostForm<char>::FromUtf16(url));
 }

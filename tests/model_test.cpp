@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -47,6 +48,31 @@ TEST(Model, ReadsEveryEntryOfTheSampleFile) {
   EXPECT_EQ(folders, 1);
   EXPECT_EQ(notes, 176);
   EXPECT_EQ(ids.size(), 177u);
+}
+
+// The model stays in memory as long as the file is unchanged: none of its
+// vectors keeps room it does not fill, on the sample and on a generated file
+// of many folders and a big one, whose vectors grow many times as they read.
+TEST(Model, KeepsNoRoomItDoesNotFill) {
+  std::string generated;
+  GenerateNotes({.seed = 3, .targetBytes = 300'000, .bigFolderNotes = 60},
+                [&](std::string_view piece) { generated += piece; });
+  std::ifstream file(DataFile("notes-cjk.adr"), std::ios::binary);
+  std::string sample{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  for (const std::string* bytes : {&sample, &generated}) {
+    TNotesModel model;
+    ASSERT_TRUE(BuildNotesModel(BlocksInMemory(*bytes), model));
+    ASSERT_GT(model.entries.size(), 100u);
+    EXPECT_EQ(model.entries.capacity(), model.entries.size());
+    EXPECT_EQ(model.texts.capacity(), model.texts.size());
+    std::size_t folders = 0;
+    for (const TModelEntry& entry : model.entries) {
+      if (!entry.folder) continue;
+      ++folders;
+      EXPECT_EQ(entry.children.capacity(), entry.children.size()) << "folder " << entry.id;
+    }
+    EXPECT_GT(folders, 1u);
+  }
 }
 
 // What makes a name reachable here: a name the file system can hold, that no
@@ -233,6 +259,21 @@ TEST(Model, LinesAreCountedForTheNoteThePathNamesNow) {
   SwapFolders(notes.file.path, "BBB", "AAA");
   EXPECT_EQ(LinesField("\\AAA\\Memo"), 3);
   EXPECT_EQ(LinesField("\\BBB\\Memo"), 2);
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
+// A count is kept for its note, each note's its own: asked again, the
+// counts are the same and nothing is read for them.
+TEST(Model, CountedLinesAreKeptForTheirNote) {
+  TPluginNotes notes(TwoFolders("AAA", "BBB"));
+  std::int32_t first = LinesField("\\AAA\\Memo"), second = LinesField("\\BBB\\Memo");
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  ASSERT_NE(first, second);
+  platform::TReadCounts start = platform::ReadCounts();
+  EXPECT_EQ(LinesField("\\BBB\\Memo"), second);
+  EXPECT_EQ(LinesField("\\AAA\\Memo"), first);
+  EXPECT_EQ(Since(start).bytes, 0u);
   EXPECT_FALSE(FilesLeftOpen());
 }
 
