@@ -23,13 +23,17 @@ TPlace ReadAt(const TBlockSource& source, TEntryKind kind, const TNotesModel& mo
 
 }  // namespace
 
-TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place) {
+TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place,
+                        TFolderChecked* checked) {
   place = TNoteAtPlace{};
   if (file == platform::kNoFile) return TPlace::Unreadable;
   TBlockSource source = BlocksOfFile(file);
   TPlace holds = ReadAt(source, TEntryKind::Note, model, note, place);
   std::uint32_t parent = model.entries[note].parent;
   if (holds != TPlace::Holds || parent == kRootEntry) return holds;
+  if (checked && checked->model == &model && checked->folder == parent) return TPlace::Holds;
   TEntryAtPlace folder;
-  return ReadAt(source, TEntryKind::Folder, model, parent, folder);
+  TPlace folderHolds = ReadAt(source, TEntryKind::Folder, model, parent, folder);
+  if (checked && folderHolds == TPlace::Holds) *checked = TFolderChecked{&model, parent};
+  return folderHolds;
 }

@@ -21,7 +21,20 @@ enum class TPlace {
 // read from.
 using TNoteAtPlace = TEntryAtPlace;
 
+// The folder last found at its place through the notes file held within a
+// download operation. While that file stays held and the model stays the
+// tree read from it, the place still holds the folder: the file's stamp is
+// checked on every call, and a change of it reads the tree afresh (and
+// forgets this); on Windows the held file keeps writers out besides.
+struct TFolderChecked {
+  const TNotesModel* model = nullptr;  // the tree it was checked against; null for none
+  std::uint32_t folder = kRootEntry;
+};
+
 // Reads the note `note` of the model at its place in `file` and checks that
 // the place holds it: a note of its ID and title, in a folder whose place
-// holds that folder. `file` must stay open while `place` is used.
-TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place);
+// holds that folder. The folder is not read again when `checked` (if given)
+// says it was found there; one found is recorded in it. `file` must stay
+// open while `place` is used.
+TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place,
+                        TFolderChecked* checked = nullptr);

@@ -46,6 +46,7 @@ std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
 
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
   source.model.reset();
+  source.heldFolder = TFolderChecked{};
   for (int attempt = 0; attempt < kReadAttempts && !source.model; ++attempt) {
     platform::TFile file = TakeNotesFile(source);
     if (!IsOpen(file)) return nullptr;
@@ -71,7 +72,8 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file) {
 
 // A place that no longer holds its note is let go of with the file it was
 // read through: a file replaced keeping its size and times is then opened
-// anew.
+// anew. Within a download operation a folder found at its place is not read
+// again for each of its notes.
 TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     found.model = attempt == 0 ? remote.model : ReadModelAfresh(source);
@@ -80,7 +82,8 @@ TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteF
     if (!note) return TLookup::NoSuchNote;
     found.noteIndex = *note;
     found.file = TakeNotesFile(source);
-    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place);
+    TFolderChecked* checked = InDownloadOperation(source) ? &source.heldFolder : nullptr;
+    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place, checked);
     if (place == TPlace::Holds) return TLookup::Found;
     if (place == TPlace::Unreadable) return TLookup::Unreadable;
     found.file = platform::TFile();
@@ -94,7 +97,10 @@ void EndDownloadOperation(TNotesSource& source) {
   if (source.downloadOperations > 0 && --source.downloadOperations == 0) ReleaseNotesFile(source);
 }
 
-void ReleaseNotesFile(TNotesSource& source) { source.held = platform::TFile(); }
+void ReleaseNotesFile(TNotesSource& source) {
+  source.held = platform::TFile();
+  source.heldFolder = TFolderChecked{};
+}
 
 void ResetNotesSource(TNotesSource& source) {
   ReleaseNotesFile(source);

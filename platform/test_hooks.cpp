@@ -16,6 +16,7 @@ namespace {
 std::atomic<std::size_t> openFiles{0};
 std::atomic<std::uint64_t> readOpens{0};
 std::atomic<std::uint64_t> bytesRead{0};
+std::atomic<std::uint64_t> readCalls{0};
 
 struct TInjectedFault {
   bool pending = false;
@@ -57,7 +58,10 @@ void hooks::FileClosed() { --openFiles; }
 
 void hooks::NotesOpened() { ++readOpens; }
 
-void hooks::NotesRead(std::uint64_t bytes) { bytesRead += bytes; }
+void hooks::NotesRead(std::uint64_t bytes) {
+  bytesRead += bytes;
+  ++readCalls;
+}
 
 bool hooks::ProvisionalFilesUsed() { return provisionalFiles; }
 
@@ -74,7 +78,7 @@ std::size_t hooks::TextBlockSize(std::size_t standard) {
 
 // --- What tests call ---
 
-TReadCounts ReadCounts() { return {readOpens, bytesRead}; }
+TReadCounts ReadCounts() { return {readOpens, bytesRead, readCalls}; }
 
 std::size_t OpenFileCount() { return openFiles; }
 

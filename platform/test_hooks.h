@@ -28,6 +28,7 @@ namespace platform {
 struct TReadCounts {
   std::uint64_t opens = 0;
   std::uint64_t bytes = 0;
+  std::uint64_t reads = 0;  // calls that read
 };
 TReadCounts ReadCounts();
 

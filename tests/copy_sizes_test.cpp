@@ -155,7 +155,7 @@ TEST(CopySizes, EachFormOfTheCopyHasItsSize) {
 
 platform::TReadCounts Since(const platform::TReadCounts& start) {
   platform::TReadCounts now = platform::ReadCounts();
-  return {now.opens - start.opens, now.bytes - start.bytes};
+  return {now.opens - start.opens, now.bytes - start.bytes, now.reads - start.reads};
 }
 
 // Counting reads the notes of the folder listed and of no other, through one

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 platform::TReadCounts Since(const platform::TReadCounts& start) {
   platform::TReadCounts now = platform::ReadCounts();
-  return {now.opens - start.opens, now.bytes - start.bytes};
+  return {now.opens - start.opens, now.bytes - start.bytes, now.reads - start.reads};
 }
 
 void Rewrite(const std::string& path, std::string_view bytes) {
@@ -119,7 +119,8 @@ TEST(Model, EveryNoteOfTheSampleIsListedOnceAndCopies) {
 }
 
 // Copying a folder's 1000 notes in one operation opens the notes file once
-// and reads little more than those notes: never the large note after them.
+// and reads little more than those notes: never the large note after them,
+// and each note with one read (the folder's place is read once).
 TEST(Model, CopyingAFolderReadsItsNotesOnly) {
   std::string folder;
   for (int id = 1; id <= 1000; ++id) folder += NoteEntry("Note number " + std::to_string(id) + "\x02\x02text", id);
@@ -135,6 +136,7 @@ TEST(Model, CopyingAFolderReadsItsNotesOnly) {
   EXPECT_EQ(Since(start).opens, 1u);
   EXPECT_GE(Since(start).bytes, folder.size());
   EXPECT_LT(Since(start).bytes, padding.size());
+  EXPECT_LE(Since(start).reads, listed->size() + 1);
 }
 
 // Every listed note downloads alike within one download operation and alone,
