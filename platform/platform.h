@@ -54,9 +54,6 @@ TFile OpenFileForReading(const std::string& path);
 // Reads up to `size` bytes; returns the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlock(TFileHandle file, char* buffer, std::size_t size);
 
-// Moves the read position to `offset` bytes from the start.
-bool SeekFile(TFileHandle file, std::uint64_t offset);
-
 // Reads up to `size` bytes from `offset` on, in one call where the platform
 // can; the count, 0 at end of file, -1 on error.
 std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buffer, std::size_t size);

@@ -107,10 +107,6 @@ std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buf
   }
 }
 
-bool SeekFile(TFileHandle file, std::uint64_t offset) {
-  return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
-
 bool FileStampAt(const std::string& path, TFileStamp& stamp) {
   struct stat status;
   if (path.empty() || ::stat(path.c_str(), &status) != 0) return false;

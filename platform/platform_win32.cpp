@@ -92,12 +92,6 @@ std::ptrdiff_t ReadFileBlockAt(TFileHandle file, std::uint64_t offset, char* buf
   return static_cast<std::ptrdiff_t>(count);
 }
 
-bool SeekFile(TFileHandle file, std::uint64_t offset) {
-  LARGE_INTEGER distance;
-  distance.QuadPart = static_cast<LONGLONG>(offset);
-  return ::SetFilePointerEx(AsHandle(file), distance, nullptr, FILE_BEGIN) != 0;
-}
-
 // Size, last write and creation time: what both a path and a handle give
 // without opening or reading anything more.
 bool FileStampAt(const std::string& path, TFileStamp& stamp) {
