@@ -40,7 +40,7 @@ void KeepTitle(TNotesModel& model, std::uint32_t index, std::string_view title) 
   entry.titleStart = static_cast<std::uint32_t>(start);
   entry.titleLength = static_cast<std::uint16_t>(std::min<std::size_t>(title.size(), kTitleWindow));
   while (start / kStoreStep > model.titleSteps.size()) model.titleSteps.push_back(index);
-  model.texts.append(title.substr(0, entry.titleLength));
+  model.texts.append(title.data(), entry.titleLength);
 }
 
 // A field block's length, in its entry when it fits, else beside it.
@@ -74,7 +74,7 @@ void MakeRoom(TBuilder& builder, std::uint64_t readBytes, std::size_t titleBytes
 
 // A new entry of `parent`, at its next place; a folder gets the next number.
 TModelEntry& AddTo(TBuilder& builder, std::uint32_t parent, bool folder) {
-  std::vector<TModelEntry>& entries = builder.model.entries;
+  TPackedArray<TModelEntry>& entries = builder.model.entries;
   std::uint32_t parentNumber = entries[parent].folderNumber;
   TModelEntry& entry = entries.emplace_back();
   entry.folder = folder;
@@ -143,7 +143,7 @@ std::string_view EntryTitle(const TNotesModel& model, std::uint32_t entry) {
   const TModelEntry& named = model.entries[entry];
   auto steps = static_cast<std::uint64_t>(
       std::upper_bound(model.titleSteps.begin(), model.titleSteps.end(), entry) - model.titleSteps.begin());
-  return std::string_view(model.texts).substr(steps * kStoreStep + named.titleStart, named.titleLength);
+  return std::string_view(model.texts.data() + steps * kStoreStep + named.titleStart, named.titleLength);
 }
 
 TEntryPlace EntryPlace(const TNotesModel& model, std::uint32_t entry) {

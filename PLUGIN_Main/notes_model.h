@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PLUGIN_Main/packed_array.h"
 #include "platform/platform.h"
 #include "tag_types/block_source.h"
 #include "tag_types/name_tables.h"
@@ -54,8 +55,8 @@ struct TFolderCopySizes {
 
 struct TNotesModel {
   platform::TFileStamp stamp;        // the version of the notes file it was read from
-  std::vector<TModelEntry> entries;  // entries[kRootEntry] is the root
-  std::string texts;                 // every entry's title, one after another in the entries' order
+  TPackedArray<TModelEntry> entries;  // entries[kRootEntry] is the root
+  TPackedArray<char> texts;           // every entry's title, one after another in the entries' order
   // Every folder's entries, folder after folder by their numbers, each
   // folder's in file order; folderStarts[n] is where folder n's start, and
   // one more closes the last.
