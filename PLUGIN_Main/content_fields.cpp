@@ -30,10 +30,16 @@ TFieldValue Fixed(const TValue& field, int type) {
 
 TFieldValue None(int result) { return {result, {}, {}}; }
 
+// A note's address is read at its place (the model keeps whether it has
+// one), looked up as a download looks it up: the note the path names now.
 TFieldValue ReadUrl(const TFieldRequest& request) {
-  const TModelEntry& entry = request.model.entries[request.entry];
-  if (entry.urlLength == 0) return None(kFieldEmpty);
-  return {kFieldTypeText, {}, DecodeUtf8(UrlOf(request.model, entry))};
+  if (!request.model.entries[request.entry].hasUrl) return None(kFieldEmpty);
+  TNoteFound found;
+  if (FindNoteAtPlace(request.source, request.remote, found) != TLookup::Found) return None(kFieldFileError);
+  std::u16string url = DecodeUtf8(EntryOf(found.place).url);
+  GiveBackNotesFile(request.source, std::move(found.file));
+  if (url.empty()) return None(kFieldEmpty);
+  return {kFieldTypeText, {}, std::move(url)};
 }
 
 TFieldValue ReadCreated(const TFieldRequest& request) {

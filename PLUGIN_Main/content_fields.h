@@ -1,6 +1,7 @@
 // Content fields: what an entry holds beyond its name, for the host's
 // columns, tooltips and searches. Values come from the model, so one costs
-// the same however large the notes file is.
+// the same however large the notes file is; a note's address and its lines
+// are read at its place.
 #pragma once
 
 #include <optional>

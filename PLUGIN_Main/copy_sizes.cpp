@@ -20,7 +20,7 @@ TFolderCopySizes& SizeTable(TNotesModel& model, TNameForm form) {
 // Each note read at its place through `file`, as a download reads it.
 TPlace ReadSizes(platform::TFileHandle file, TNotesModel& model, std::uint32_t folder, TNoteHeader header,
                  std::vector<std::uint64_t>& sizes) {
-  const std::vector<std::uint32_t>& entries = model.entries[folder].children;
+  std::span<const std::uint32_t> entries = ChildrenOf(model, folder);
   sizes.reserve(entries.size());
   for (std::uint32_t entry : entries) {
     std::optional<std::uint64_t> size = 0;

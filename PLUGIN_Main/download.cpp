@@ -239,7 +239,7 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
     TWriting writing(source.writing, std::move(key));
-    TProgressCount count{progress, 2 * found.model->entries[found.noteIndex].length};
+    TProgressCount count{progress, 2 * EntryPlace(*found.model, found.noteIndex).length};
     TNoteToWrite toWrite{EntryOf(found.place).created,
                          CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
                          EntryTextAt(found.place), found};

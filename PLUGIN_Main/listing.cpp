@@ -8,7 +8,7 @@ namespace {
 
 bool HandOutNext(TListing& listing, TListingItem& item) {
   TNotesModel& model = *listing.model;
-  const std::vector<std::uint32_t>& entries = model.entries[listing.folder].children;
+  std::span<const std::uint32_t> entries = ChildrenOf(model, listing.folder);
   if (listing.next >= entries.size()) return false;
   std::size_t place = listing.next++;
   std::uint32_t entry = entries[place];
@@ -32,7 +32,7 @@ bool OpenFolder(TNotesSource& source, const TRemoteEntry& remote, TListing& list
     if (CopySizesIn(source, *listing.model, listing.folder, remote.form, listing.sizes) != TPlace::Changed) break;
   }
   if (!listing.sizes)
-    listing.sizes = std::make_shared<std::vector<std::uint64_t>>(listing.model->entries[listing.folder].children.size());
+    listing.sizes = std::make_shared<std::vector<std::uint64_t>>(ChildrenOf(*listing.model, listing.folder).size());
   return true;
 }
 

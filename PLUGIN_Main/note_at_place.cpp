@@ -4,21 +4,18 @@
 
 namespace {
 
-TEntryPlace PlaceOf(const TModelEntry& entry) { return {entry.offset, entry.length}; }
-
 // Whether what was read at the entry's place is the entry: of its kind, ID
 // and title.
-TPlace Holding(TReadAtPlace result, const TNotesModel& model, const TModelEntry& entry, const TEntryAtPlace& read) {
+TPlace Holding(TReadAtPlace result, const TNotesModel& model, std::uint32_t index, const TEntryAtPlace& read) {
   if (result == TReadAtPlace::Unreadable) return TPlace::Unreadable;
   if (result == TReadAtPlace::NoEntry) return TPlace::Changed;
   TNotesEntry found = EntryOf(read);
-  return found.id == entry.id && found.title == TextOf(model, entry.title) ? TPlace::Holds : TPlace::Changed;
+  return found.id == model.entries[index].id && found.title == EntryTitle(model, index) ? TPlace::Holds : TPlace::Changed;
 }
 
 TPlace ReadAt(const TBlockSource& source, TEntryKind kind, const TNotesModel& model, std::uint32_t index,
              TEntryAtPlace& read) {
-  const TModelEntry& entry = model.entries[index];
-  return Holding(ReadEntryAtPlace(source, kind, PlaceOf(entry), read), model, entry, read);
+  return Holding(ReadEntryAtPlace(source, kind, EntryPlace(model, index), read), model, index, read);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::shared_ptr<TNotesModel> BuildFrom(TNotesSource& source, platform::TFileHand
   auto model = std::make_shared<TNotesModel>();
   model->noteExtension = source.settings.noteExtension;  // the names made in it end in it
   platform::TFileStamp before, after;
-  bool built = platform::FileStampOf(file, before) && BuildNotesModel(BlocksOfFile(file), *model) &&
+  bool built = platform::FileStampOf(file, before) && BuildNotesModel(BlocksOfFile(file), *model, before.size) &&
                platform::FileStampOf(file, after);
   if (!built) return nullptr;
   model->stamp = before;

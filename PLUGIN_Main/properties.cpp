@@ -15,16 +15,26 @@ std::u16string FormatLocalTime(std::uint32_t unixSeconds) {
   return Ascii(text);
 }
 
+std::u16string PropertiesText(TNotesModel& model, std::uint32_t note, std::string_view url, TNameForm form) {
+  const TModelEntry& entry = model.entries[note];
+  std::u16string text = NameWithoutExtension(model, note, form) + u"\nID: " + Ascii(std::to_string(entry.id));
+  if (!url.empty()) text += u"\nURL: " + UrlThrough(url, form);
+  if (entry.created != 0) text += u"\nCreated: " + FormatLocalTime(entry.created);
+  return text;
+}
+
 }  // namespace
 
+// A note with an address has it read at its place, looked up as a download
+// looks it up, and the box tells of the note found there; the notes file is
+// closed before the box is shown.
 std::optional<std::u16string> NotePropertiesText(TNotesSource& source, const TRemoteEntry& remote) {
   ReleaseNotesFile(source);
   TNotesModel* model = remote.model.get();
   std::optional<std::uint32_t> note = model ? NoteIn(remote, *model) : std::nullopt;
   if (!note) return std::nullopt;
-  const TModelEntry& entry = model->entries[*note];
-  std::u16string text = NameWithoutExtension(*model, *note, remote.form) + u"\nID: " + Ascii(std::to_string(entry.id));
-  if (entry.urlLength > 0) text += u"\nURL: " + UrlThrough(*model, entry, remote.form);
-  if (entry.created != 0) text += u"\nCreated: " + FormatLocalTime(entry.created);
-  return text;
+  if (!model->entries[*note].hasUrl) return PropertiesText(*model, *note, {}, remote.form);
+  TNoteFound found;
+  if (FindNoteAtPlace(source, remote, found) != TLookup::Found) return std::nullopt;
+  return PropertiesText(*found.model, found.noteIndex, EntryOf(found.place).url, remote.form);
 }

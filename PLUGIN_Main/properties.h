@@ -14,5 +14,6 @@ inline constexpr unsigned kPropertiesBoxStyle = 0;  // an OK button, no icon
 // The text of the box for the note `remote` names: its name (as shown,
 // without the extension), ID, URL when it has one, and its creation time in
 // local time when it has one. Name and URL are those the set of entry points
-// that named it shows. Nothing when the name is no note's.
+// that named it shows. Nothing when the name is no note's, or when the
+// address cannot be read at the note's place.
 std::optional<std::u16string> NotePropertiesText(TNotesSource& source, const TRemoteEntry& remote);

@@ -10,10 +10,11 @@ namespace {
 std::function<TFolderEntries()> EntriesOf(const TNotesModel& model, std::uint32_t folder) {
   return [&model, folder] {
     TFolderEntries made;
-    made.entries = model.entries[folder].children;
-    for (std::uint32_t child : made.entries) {
+    std::span<const std::uint32_t> children = ChildrenOf(model, folder);
+    made.entries.assign(children.begin(), children.end());
+    for (std::uint32_t child : children) {
       const TModelEntry& entry = model.entries[child];
-      made.sources.push_back({TextOf(model, entry.title), entry.folder, entry.id});
+      made.sources.push_back({EntryTitle(model, child), entry.folder, entry.id});
     }
     return made;
   };
@@ -36,8 +37,8 @@ std::u16string NameWithoutExtension(TNotesModel& model, std::uint32_t entry, TNa
   return WithoutExtension(UnicodeNamesIn(model, shown.parent).names[shown.place], model.noteExtension);
 }
 
-std::u16string UrlThrough(const TNotesModel& model, const TModelEntry& entry, TNameForm form) {
-  std::u16string url = DecodeUtf8(UrlOf(model, entry));
+std::u16string UrlThrough(std::string_view storedUrl, TNameForm form) {
+  std::u16string url = DecodeUtf8(storedUrl);
   if (form == TNameForm::Unicode) return url;
   return THostForm<char>::ToUtf16(THostForm<char>::FromUtf16(url));
 }

@@ -20,9 +20,10 @@ const TFolderNames<char16_t>& UnicodeNamesIn(TNotesModel& model, std::uint32_t f
 // extension every note's name ends in.
 std::u16string NameWithoutExtension(TNotesModel& model, std::uint32_t entry, TNameForm form);
 
-// A note's address through the set of `form`, as UTF-16: through the ANSI
-// entry points, what the code page holds of it, as of names.
-std::u16string UrlThrough(const TNotesModel& model, const TModelEntry& entry, TNameForm form);
+// A note's address as stored (read at its place) through the set of `form`,
+// as UTF-16: through the ANSI entry points, what the code page holds of it,
+// as of names.
+std::u16string UrlThrough(std::string_view storedUrl, TNameForm form);
 
 // The entry a host's remote name names, found once at the entry point,
 // through the shown names of the set of entry points that was called, in the

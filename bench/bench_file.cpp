@@ -42,8 +42,8 @@ std::uint32_t FolderAt(const TNotesModel& model, std::string_view storedPath) {
   for (std::size_t from = 1; from < storedPath.size();) {
     std::size_t end = std::min(storedPath.find('\\', from), storedPath.size());
     std::string_view title = storedPath.substr(from, end - from);
-    for (std::uint32_t child : model.entries[folder].children) {
-      if (model.entries[child].folder && TextOf(model, model.entries[child].title) == title) {
+    for (std::uint32_t child : ChildrenOf(model, folder)) {
+      if (model.entries[child].folder && EntryTitle(model, child) == title) {
         folder = child;
         break;
       }
@@ -87,7 +87,7 @@ bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::u
   if (!IsOpen(notes)) return false;
   bool read = true;
   std::vector<int> declared = DeclaredFieldTypes();
-  for (std::uint32_t child : model.entries[folder].children) {
+  for (std::uint32_t child : ChildrenOf(model, folder)) {
     const TModelEntry& entry = model.entries[child];
     if (entry.folder) continue;
     std::string body;
@@ -196,7 +196,7 @@ bool PrepareBenchFile(TBenchFile& file, const std::string& workDir, double copyB
   UseNotes(file.path);
   file.lastNoteBody = ReadText(workDir + "/last-note.txt");
   // A note with characters the code page lacks is copied as UTF-8 after a byte-order mark.
-  std::string_view lastTitle = TextOf(model, model.entries[lastNote].title);
+  std::string_view lastTitle = EntryTitle(model, lastNote);
   if (!file.lastNoteBody.starts_with(THostForm<char>::FromUtf16(DecodeUtf8(lastTitle))) &&
       !file.lastNoteBody.starts_with("\xEF\xBB\xBF" + std::string(lastTitle)))
     return fail("the last note downloads wrongly");

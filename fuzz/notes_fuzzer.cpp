@@ -509,8 +509,6 @@ void CheckCopySizes() {
 
 // --- The notes file read in blocks of any size ---
 
-bool SameModels(const TNotesModel& a, const TNotesModel& b) { return a.entries == b.entries && a.texts == b.texts; }
-
 TNotesModel ModelInBlocksOf(const std::string& path, std::size_t blockSize) {
   platform::TFile file = platform::OpenFileForReading(path);
   TNotesModel model;
@@ -523,7 +521,7 @@ TNotesModel ModelInBlocksOf(const std::string& path, std::size_t blockSize) {
 void CheckBlockSizesAgree(const std::string& path) {
   TNotesModel whole = ModelInBlocksOf(path, kTextFileBlockSize);
   for (std::size_t blockSize : {1, 2, 3, 7}) {
-    if (!SameModels(ModelInBlocksOf(path, blockSize), whole))
+    if (!SameTree(ModelInBlocksOf(path, blockSize), whole))
       Fail("blocks of " + std::to_string(blockSize) + " bytes read another tree", path);
   }
 }

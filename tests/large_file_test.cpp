@@ -1,7 +1,8 @@
-// A notes file past 4 GiB whose titles and addresses alone take more than
-// 4 GiB: what stands past that mark is named, listed and copied as it is.
-// The file is written for the test (4.5 GB) and the model holds its titles,
-// so the test runs only where the disk and the memory have room for both.
+// A notes file past 4 GiB whose titles alone take more than 4 GiB: what
+// stands past that mark is named, listed and copied as it is, and its
+// address read at its place. The file is written for the test (4.5 GB) and
+// the model holds its titles, so the test runs only where the disk and the
+// memory have room for both.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,25 +27,25 @@ std::uint64_t AvailableMemory() {
   return 0;
 }
 
-// A folder of notes whose titles (1 KB) and addresses (2 KB) add up to more
-// than 4 GiB, then a folder and a note with a title and an address of their
-// own.
+// A folder of notes whose titles (1 KB, as much as a shown name holds) add
+// up to more than 4 GiB, then a folder and a note with a title and an
+// address of their own.
 std::uint64_t WriteLargeNotesFile(const std::string& path, std::uint64_t textBytes) {
   const std::string bulkNote =
-      "#NOTE\n\tID=9\n\tNAME=" + std::string(1024, 'x') + "\n\tURL=" + std::string(2048, 'u') + "\n\n";
+      "#NOTE\n\tID=9\n\tNAME=" + std::string(1024, 'x') + "\n\tURL=" + std::string(64, 'u') + "\n\n";
   std::string block;
   while (block.size() < 8 * 1024 * 1024) block += bulkNote;
   const std::uint64_t notesPerBlock = block.size() / bulkNote.size();
   std::ofstream out(path, std::ios::binary);
   out << NotesFile("") << FolderEntry("Bulk", 1);
-  for (std::uint64_t texts = 0; texts < textBytes; texts += notesPerBlock * 3072) out << block;
+  for (std::uint64_t texts = 0; texts < textBytes; texts += notesPerBlock * 1024) out << block;
   out << kFolderEnd << FolderEntry("Far folder", 2)
       << "#NOTE\n\tID=3\n\tNAME=Far note\x02\x02text\n\tURL=https://far.example/\n\tCREATED=1301917631\n\n"
       << kFolderEnd;
   return static_cast<std::uint64_t>(out.tellp());
 }
 
-TEST(LargeFile, TitlesAndAddressesPast4GiB) {
+TEST(LargeFile, TitlesPast4GiB) {
   const std::uint64_t textBytes = 4 * kGigabyte + 64 * 1024 * 1024;
   const fs::path folder = fs::temp_directory_path();
   if (fs::space(folder).available < textBytes + 2 * kGigabyte || AvailableMemory() < 3 * textBytes)

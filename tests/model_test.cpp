@@ -2,16 +2,21 @@
 // changes: what each operation reads, what a change of the file does, and
 // how a damaged file reads.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <gtest/gtest.h>
 #include <set>
 
+#include "PLUGIN_Main/content_fields.h"
 #include "PLUGIN_Main/notes_model.h"
+#include "PLUGIN_Main/properties.h"
+#include "VELNOR_WFX/remote_names.h"
 #include "generator/notes_generator.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "tag_types/names.h"
 #include "tag_types/utf.h"
 #include "tests/plugin_fixture.h"
 
@@ -65,14 +70,62 @@ TEST(Model, KeepsNoRoomItDoesNotFill) {
     ASSERT_GT(model.entries.size(), 100u);
     EXPECT_EQ(model.entries.capacity(), model.entries.size());
     EXPECT_EQ(model.texts.capacity(), model.texts.size());
+    EXPECT_EQ(model.children.capacity(), model.children.size());
+    EXPECT_EQ(model.children.size(), model.entries.size() - 1);
+    EXPECT_EQ(model.folderStarts.capacity(), model.folderStarts.size());
     std::size_t folders = 0;
-    for (const TModelEntry& entry : model.entries) {
-      if (!entry.folder) continue;
-      ++folders;
-      EXPECT_EQ(entry.children.capacity(), entry.children.size()) << "folder " << entry.id;
-    }
+    for (const TModelEntry& entry : model.entries) folders += entry.folder;
     EXPECT_GT(folders, 1u);
+    EXPECT_EQ(model.folderStarts.size(), folders + 1);
   }
+}
+
+// A source of `head`, then `run` bytes of 'x', then `tail`, made as it is
+// read: a file of any size without its bytes in memory.
+TBlockSource RunBetween(const std::string& head, std::uint64_t run, const std::string& tail) {
+  return {[=](std::uint64_t at, char* buffer, std::size_t size) -> std::ptrdiff_t {
+    std::size_t filled = 0;
+    for (; filled < size; ) {
+      std::uint64_t here = at + filled;
+      std::size_t left = size - filled;
+      if (here < head.size()) {
+        std::size_t count = std::min<std::size_t>(left, head.size() - here);
+        std::memcpy(buffer + filled, head.data() + here, count);
+        filled += count;
+      } else if (here < head.size() + run) {
+        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, head.size() + run - here));
+        std::memset(buffer + filled, 'x', count);
+        filled += count;
+      } else if (here < head.size() + run + tail.size()) {
+        std::size_t count = std::min<std::size_t>(left, head.size() + run + tail.size() - here);
+        std::memcpy(buffer + filled, tail.data() + (here - head.size() - run), count);
+        filled += count;
+      } else {
+        break;
+      }
+    }
+    return static_cast<std::ptrdiff_t>(filled);
+  }};
+}
+
+// An entry keeps its field block's length in 4 bytes: one of 4 GiB or more
+// (a note whose text takes that) is kept beside the entries, whole, and the
+// entries after it stand where they stand.
+TEST(Model, FieldBlockOf4GiBOrMoreKeepsItsLength) {
+  const std::uint64_t run = (4ull << 30) + 5;
+  const std::string head = NotesFile("") + "#NOTE\n\tID=1\n\tNAME=";
+  const std::string tail = "\n\tURL=https://big.example/\n\n" + NoteEntry("after", 2);
+  TNotesModel model;
+  ASSERT_TRUE(BuildNotesModel(RunBetween(head, run, tail), model, head.size() + run + tail.size()));
+  ASSERT_EQ(model.entries.size(), 3u);
+  const std::uint64_t bigStarts = NotesFile("").size();
+  const std::uint64_t bigEnds = head.size() + run + tail.size() - NoteEntry("after", 2).size();
+  EXPECT_EQ(EntryPlace(model, 1), (TEntryPlace{bigStarts, bigEnds - bigStarts}));
+  EXPECT_EQ(EntryTitle(model, 1), TitleOf(std::string(kTitleWindow, 'x')));
+  EXPECT_TRUE(model.entries[1].hasUrl);
+  EXPECT_EQ(EntryPlace(model, 2).offset, bigEnds);
+  EXPECT_EQ(EntryTitle(model, 2), "after");
+  EXPECT_FALSE(model.entries[2].hasUrl);
 }
 
 // What makes a name reachable here: a name the file system can hold, that no
@@ -261,6 +314,53 @@ TEST(Model, LinesAreCountedForTheNoteThePathNamesNow) {
   SwapFolders(notes.file.path, "BBB", "AAA");
   EXPECT_EQ(LinesField("\\AAA\\Memo"), 3);
   EXPECT_EQ(LinesField("\\BBB\\Memo"), 2);
+  EXPECT_FALSE(FilesLeftOpen());
+}
+
+// Two folders, each holding a memo with an address of the same length.
+std::string TwoFoldersWithAddresses(const char* first, const char* second) {
+  return NotesFile(FolderEntry(first, 1) + "#NOTE\n\tID=2\n\tNAME=Memo\x02\x02of A\n\tURL=https://a.example/\n\n" +
+                   kFolderEnd + FolderEntry(second, 3) +
+                   "#NOTE\n\tID=4\n\tNAME=Memo\x02\x02of B\n\tURL=https://b.example/\n\n" + kFolderEnd);
+}
+
+// What the properties box of a note says of its address: the URL line.
+std::u16string UrlLine(const std::optional<std::u16string>& properties) {
+  if (!properties) return u"(no box)";
+  std::size_t line = properties->find(u"\nURL: ");
+  if (line == std::u16string::npos) return u"(no URL line)";
+  return properties->substr(line + 6, properties->find(u'\n', line + 1) - line - 6);
+}
+
+// A note's address is not kept in the model but read at its place, checked
+// as a copy checks it. Asked through a name found in the tree before the
+// notes file changed under the same name (as where the file's stamp cannot
+// see a change that keeps its size and times), the URL column and the
+// properties box give the address of the note the path names in the file as
+// it is now, or fail when none can be read, never the address of the note
+// the old tree held there.
+TEST(Model, AddressIsThatOfTheNoteThePathNamesNow) {
+  TTempFile file(TwoFoldersWithAddresses("AAA", "BBB"));
+  TNotesSource source;
+  source.settings.notesPath = file.path;
+  const TRemoteEntry before = RemoteEntryOf(source, std::u16string(u"\\AAA\\Memo.txt"));
+  ASSERT_TRUE(before.entry);
+  EXPECT_EQ(ContentValue(source, before, 0).text, u"https://a.example/");
+  EXPECT_EQ(UrlLine(NotePropertiesText(source, before)), u"https://a.example/");
+
+  Rewrite(file.path, TwoFoldersWithAddresses("BBB", "AAA"));
+  EXPECT_EQ(ContentValue(source, before, 0).text, u"https://b.example/");
+  std::optional<std::u16string> properties = NotePropertiesText(source, before);
+  EXPECT_EQ(UrlLine(properties), u"https://b.example/");
+  EXPECT_NE(properties.value_or(u"").find(u"ID: 4"), std::u16string::npos);
+
+  Rewrite(file.path, NotesFile(FolderEntry("AAA", 1) + NoteEntry("Other", 9) + kFolderEnd));
+  EXPECT_EQ(ContentValue(source, before, 0).type, kFieldFileError);
+  EXPECT_EQ(NotePropertiesText(source, before), std::nullopt);
+  Rewrite(file.path, "");
+  EXPECT_EQ(ContentValue(source, before, 0).type, kFieldFileError);
+  EXPECT_EQ(NotePropertiesText(source, before), std::nullopt);
+  ResetNotesSource(source);
   EXPECT_FALSE(FilesLeftOpen());
 }
 

@@ -31,6 +31,7 @@ struct TBuiltModel {
   bool read = false;
   std::vector<TModelEntry> entries;
   std::string texts;
+  std::vector<std::uint32_t> children, folderStarts;
   bool operator==(const TBuiltModel&) const = default;
 };
 
@@ -39,8 +40,10 @@ TBuiltModel ModelOf(const std::string& path, std::size_t blockSize) {
   TNotesModel model;
   TBuiltModel built;
   built.read = IsOpen(file) && BuildNotesModel(BlocksOfFile(file.handle, blockSize), model);
-  built.entries = std::move(model.entries);
-  built.texts = std::move(model.texts);
+  built.entries.assign(model.entries.begin(), model.entries.end());
+  built.texts.assign(model.texts.begin(), model.texts.end());
+  built.children = std::move(model.children);
+  built.folderStarts = std::move(model.folderStarts);
   return built;
 }
 
