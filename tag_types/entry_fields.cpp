@@ -222,12 +222,20 @@ enum class TInPlace {
 
 bool HoldsCarriageReturn(std::string_view bytes) { return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr; }
 
+// FieldValue of a line of a key ClassifyFieldLine found: most lines hold
+// their "=" right after the key, where it is looked for first.
+std::string_view ValueOf(std::string_view raw, TTagKind kind) {
+  std::size_t equals = 1 + KeyLength(kind);
+  if (raw.front() != '=' && equals < raw.size() && raw[equals] == '=') return raw.substr(equals + 1);
+  return FieldValue(raw);
+}
+
 // The title of a NAME line as TitleOf makes it of the value's first
 // kTitleWindow bytes with every CR left out. The bytes up to the end of the
 // title's line decide it (the line break after it holds no CR): when no CR
 // stands among them, they are those of the window without CRs.
 TInPlace TakeTitle(std::string_view raw, std::string& title) {
-  std::string_view window = FieldValue(raw).substr(0, kTitleWindow);
+  std::string_view window = ValueOf(raw, tgName).substr(0, kTitleWindow);
   std::string_view taken = TitleOf(window);
   std::size_t looked = window.size();
   if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
@@ -239,7 +247,7 @@ TInPlace TakeTitle(std::string_view raw, std::string& title) {
 // A URL line's address, kept as TFieldLineReading keeps it: a byte past the
 // window, then cut.
 TInPlace TakeAddress(std::string_view raw, std::string& url) {
-  std::string_view kept = FieldValue(raw).substr(0, kAddressWindow + 1);
+  std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
   if (HoldsCarriageReturn(kept)) return TInPlace::NotInPlace;
   url.assign(kept);
   CutAddress(url);
@@ -249,11 +257,10 @@ TInPlace TakeAddress(std::string_view raw, std::string& url) {
 // An ID or a CREATED line's number. A CR in the value makes it no number
 // as it stands, whatever it is without the CR.
 TInPlace TakeNumber(std::string_view raw, TTagKind kind, TEntrySummary& summary) {
-  std::size_t equals = raw.find('=');
-  bool valueStarted = equals != std::string_view::npos;
+  std::string_view value = ValueOf(raw, kind);
+  bool valueStarted = value.size() < raw.size();  // else the line has no "="
   TDecimalReading number;
   if (valueStarted) {
-    std::string_view value = raw.substr(equals + 1);
     number.Take(value);
     if (number.step == TDecimalReading::TStep::Bad && HoldsCarriageReturn(value)) return TInPlace::NotInPlace;
   }

@@ -31,6 +31,9 @@ inline constexpr std::size_t kFieldKeyEnd = 1 + std::string_view("CREATED").size
 // a tab in the file, is not looked at). A prefix test: IDX counts as ID.
 TTagKind ClassifyFieldLine(std::string_view line);
 
+// The length of the key of `kind`; 0 for keys of no kind the plugin reads.
+std::size_t KeyLength(TTagKind kind);
+
 // What follows the first "=" of the line; the whole line when it has none.
 std::string_view FieldValue(std::string_view line);
 

@@ -160,6 +160,7 @@ std::vector<TWalkCase> TheWalkCases() {
        {Note(1, kWideFirstLine), Note(2, kBlanksToTheWindow), Note(3, kCrAmongTheBlanks.substr(1)),
         Note(4, "first line " + std::string(6000, 'x')), Note(5, std::string(1023, 'x') + "\xC3\xA9rest")}},
       {"KeysAfterAnyFirstByte", "#NOTE\nID=5\nNAME=x\nxNAME=y\nUURL=u\n-ID=7\nx\n\t\n\n", {Note(7, "y", "u")}},
+      {"AnEqualsSignBeforeTheKey", "#NOTE\n\tID=6\n=ID=5\n=NAME=x\n=URL=u\n=CREATED=9\n\n", {Note(0, "NAME=x", "URL=u")}},
       {"ValuesOfTheWholeLineWithoutEquals", "#NOTE\n\tID=1\n\tID5\n\tNAME  Title\n\tURL\n\n",
        {Note(0, "\tNAME  Title", "\tURL")}},
   };
@@ -182,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(NotesReader, WalkCases, testing::ValuesIn(TheWalkCases(
 // other is read in pieces: blocks of every size up to the whole text put a
 // block's end at every byte of these lines, and the walk tells the same.
 TEST(NotesReader, EveryPlaceOfABlocksEndTellsTheSame) {
-  for (const char* name : {"CrsWhereTheyChangeWhatALineSays", "KeysAfterAnyFirstByte", "TitleAfterBlankLinesOfTheText",
+  for (const char* name : {"CrsWhereTheyChangeWhatALineSays", "KeysAfterAnyFirstByte", "AnEqualsSignBeforeTheKey",
+                           "TitleAfterBlankLinesOfTheText",
                            "ValuesOfTheWholeLineWithoutEquals", "ExampleFile"}) {
     std::vector<TWalkCase> cases = TheWalkCases();
     auto found = std::find_if(cases.begin(), cases.end(), [&](const TWalkCase& one) { return one.name == std::string(name); });
