@@ -1,11 +1,14 @@
 // The one reader of an entry's field lines: a line taken in pieces, kept
-// only as far as its kind needs.
+// only as far as its kind needs; and for the walk, a line looked at where
+// it stands in the block when that says the same.
 #include "tag_types/entry_fields.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <type_traits>
 
+#include "tag_types/line_breaks.h"
 #include "tag_types/names.h"
 #include "tag_types/utf.h"
 
@@ -82,6 +85,22 @@ struct TDecimalReading {
     return true;
   }
 };
+
+// What an ID or a CREATED line stores: its number, when its value is one.
+std::int32_t IdOf(const TDecimalReading& number, bool valueStarted) {
+  std::int32_t id = 0;
+  return valueStarted && number.Value(id) ? id : 0;
+}
+
+std::uint32_t CreatedOf(const TDecimalReading& number, bool valueStarted) {
+  std::int64_t stamp = 0;
+  return valueStarted && number.Value(stamp) ? static_cast<std::uint32_t>(stamp) : 0;
+}
+
+// Of an address kept to a byte past its window, the start cut between characters.
+void CutAddress(std::string& url) {
+  if (url.size() > kAddressWindow) url.resize(CharacterCutBefore(url, kAddressWindow));
+}
 
 // One field line as it comes in pieces. Its first kLineStartKept bytes are
 // gathered first: they tell whether the line ends the block and which key
@@ -174,25 +193,119 @@ struct TFieldLineReading {
       TakeForKind(start);
     }
     switch (kind) {
-      case tgId: {
-        std::int32_t id = 0;
-        fields.id = valueStarted && number.Value(id) ? id : 0;
-        break;
-      }
-      case tgCreated: {
-        std::int64_t stamp = 0;
-        fields.created = valueStarted && number.Value(stamp) ? static_cast<std::uint32_t>(stamp) : 0;
-        break;
-      }
-      case tgUrl:
-        if (fields.url.size() > kAddressWindow) fields.url.resize(CharacterCutBefore(fields.url, kAddressWindow));
-        break;
+      case tgId: fields.id = IdOf(number, valueStarted); break;
+      case tgCreated: fields.created = CreatedOf(number, valueStarted); break;
+      case tgUrl: CutAddress(fields.url); break;
       case tgName:
       case tgUnknown: break;
     }
     return kind;
   }
 };
+
+// Reads the next line of a field block in pieces into `reading`. False on a
+// read error.
+bool ReadFieldLine(TTextFile& file, TFieldLineReading& reading, const std::function<bool(std::string_view)>& take) {
+  reading.Restart(TextPosition(file));
+  if (!ReadLineAsFarAsWanted(file, take)) return false;
+  reading.Finish();
+  return true;
+}
+
+// --- Lines looked at where they stand ---
+
+enum class TInPlace {
+  Taken,       // a field line, its value stored
+  EndsBlock,   // the line ends the field block, and its start is in hand
+  NotInPlace,  // a CR stands where the line is looked at: it is to be read in pieces
+};
+
+bool HoldsCarriageReturn(std::string_view bytes) { return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr; }
+
+// FieldValue of a line of a key ClassifyFieldLine found: most lines hold
+// their "=" right after the key, where it is looked for first.
+std::string_view ValueOf(std::string_view raw, TTagKind kind) {
+  std::size_t equals = 1 + KeyLength(kind);
+  if (raw.front() != '=' && equals < raw.size() && raw[equals] == '=') return raw.substr(equals + 1);
+  return FieldValue(raw);
+}
+
+// The title of a NAME line as TitleOf makes it of the value's first
+// kTitleWindow bytes with every CR left out. The bytes up to the end of the
+// title's line decide it (the line break after it holds no CR): when no CR
+// stands among them, they are those of the window without CRs.
+TInPlace TakeTitle(std::string_view raw, std::string& title) {
+  std::string_view window = ValueOf(raw, tgName).substr(0, kTitleWindow);
+  std::string_view taken = TitleOf(window);
+  std::size_t looked = window.size();
+  if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
+  if (HoldsCarriageReturn(window.substr(0, looked))) return TInPlace::NotInPlace;
+  title.assign(taken);
+  return TInPlace::Taken;
+}
+
+// A URL line's address, kept as TFieldLineReading keeps it: a byte past the
+// window, then cut.
+TInPlace TakeAddress(std::string_view raw, std::string& url) {
+  std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
+  if (HoldsCarriageReturn(kept)) return TInPlace::NotInPlace;
+  url.assign(kept);
+  CutAddress(url);
+  return TInPlace::Taken;
+}
+
+// An ID or a CREATED line's number. A CR in the value makes it no number
+// as it stands, whatever it is without the CR.
+TInPlace TakeNumber(std::string_view raw, TTagKind kind, TEntrySummary& summary) {
+  std::string_view value = ValueOf(raw, kind);
+  bool valueStarted = value.size() < raw.size();  // else the line has no "="
+  TDecimalReading number;
+  if (valueStarted) {
+    number.Take(value);
+    if (number.step == TDecimalReading::TStep::Bad && HoldsCarriageReturn(value)) return TInPlace::NotInPlace;
+  }
+  if (kind == tgId) summary.id = IdOf(number, valueStarted);
+  else summary.created = CreatedOf(number, valueStarted);
+  return TInPlace::Taken;
+}
+
+// One line of a field block as it stands in the block. Its kind is told by
+// its first bytes: when no CR stands among those looked at, they are those
+// of the line without CRs. A key that ClassifyFieldLine finds holds none.
+TInPlace TakeLineInPlace(std::string_view raw, TEntrySummary& summary, std::string& line) {
+  if (raw.empty()) {
+    line.clear();
+    return TInPlace::EndsBlock;
+  }
+  if (raw.front() == '\r') return TInPlace::NotInPlace;
+  if (IsEntryLine(raw) || raw == kFolderEndLine) {
+    std::string_view start = raw.substr(0, kLineStartKept);
+    if (HoldsCarriageReturn(start)) return TInPlace::NotInPlace;
+    line.assign(start);
+    return TInPlace::EndsBlock;
+  }
+  TTagKind kind = ClassifyFieldLine(raw);
+  switch (kind) {
+    case tgName: return TakeTitle(raw, summary.title);
+    case tgUrl: return TakeAddress(raw, summary.url);
+    case tgId:
+    case tgCreated: return TakeNumber(raw, kind, summary);
+    case tgUnknown: break;
+  }
+  // A CR among the bytes a key is told by might hide a key, or a "-".
+  return HoldsCarriageReturn(raw.substr(0, kFieldKeyEnd)) ? TInPlace::NotInPlace : TInPlace::Taken;
+}
+
+// What a line read in pieces into `fields` leaves in the summary.
+void Summarize(TTagKind kind, const TEntryFields& fields, TEntrySummary& summary) {
+  switch (kind) {
+    case tgId: summary.id = fields.id; break;
+    case tgCreated: summary.created = fields.created; break;
+    case tgName: summary.title.assign(TitleOf(fields.name)); break;
+    case tgUrl: summary.url.assign(fields.url); break;
+    case tgUnknown: break;
+  }
+}
 
 }  // namespace
 
@@ -214,9 +327,29 @@ bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
   TFieldLineReading reading{.fields = fields, .start = line};
   const std::function<bool(std::string_view)> take = [&](std::string_view piece) { return reading.Take(piece); };
   for (;;) {
-    reading.Restart(TextPosition(file));
-    if (!ReadLineAsFarAsWanted(file, take)) return false;
-    reading.Finish();
+    if (!ReadFieldLine(file, reading, take)) return false;
+    if (reading.endsBlock) return true;
+  }
+}
+
+bool ReadEntrySummary(TTextFile& file, std::string& line, TEntrySummary& summary) {
+  summary.id = 0;
+  summary.created = 0;
+  summary.title.clear();
+  summary.url.clear();
+  TFieldLineReading reading{.fields = summary.pieces, .start = line};
+  for (;;) {
+    std::string_view raw;
+    TInPlace inPlace = PeekLineInBlock(file, raw) ? TakeLineInPlace(raw, summary, line) : TInPlace::NotInPlace;
+    if (inPlace != TInPlace::NotInPlace) {
+      StepPastPeekedLine(file, raw);
+      if (file.failed) return false;
+      if (inPlace == TInPlace::EndsBlock) return true;
+      continue;
+    }
+    const std::function<bool(std::string_view)> take = [&](std::string_view piece) { return reading.Take(piece); };
+    if (!ReadFieldLine(file, reading, take)) return false;
+    Summarize(reading.kind, summary.pieces, summary);
     if (reading.endsBlock) return true;
   }
 }

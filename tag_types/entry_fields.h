@@ -7,7 +7,10 @@
 // (a title is made from it), the start of a URL, the number of an ID or a
 // CREATED, nothing of other keys. The tree, the copy and the content fields
 // all read lines through it, so that a line says the same to each of them
-// however long it is and wherever blocks end.
+// however long it is and wherever blocks end. The walk over a whole file
+// looks at most lines where they stand in the block instead, and only where
+// that says what the reading in pieces would: a line that holds a CR where
+// it is looked at, or runs past the block, is read in pieces.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +53,24 @@ struct TEntryFields {
 // none gives no date; a CREATED keeps the low 32 bits of its signed 64-bit
 // value. Numbers may carry a sign and blanks around them.
 TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields);
+
+// What a walk over the whole file keeps of an entry's fields: what names it
+// and what its listing shows, not where its values stand. Each value is the
+// one TEntryFields would hold, the NAME's as TitleOf makes a title of it.
+struct TEntrySummary {
+  std::int32_t id = 0;
+  std::uint32_t created = 0;
+  std::string title;    // TitleOf(TEntryFields::name)
+  std::string url;      // TEntryFields::url
+  TEntryFields pieces;  // room for a line that is read in pieces
+};
+
+// Reads the field block as ReadEntryFields does, into `summary`, with the
+// same `line` in hand after it. A line that stands whole in the block is
+// looked at where it stands, and of a NAME no more than its title needs; a
+// line that runs past the block, or holds a CR where it is looked at, is
+// read as ReadEntryFields reads it. False on a read error.
+bool ReadEntrySummary(TTextFile& file, std::string& line, TEntrySummary& summary);
 
 // Called with `line` on the entry's opening line: reads its field block into
 // `fields`, each line as TakeFieldLine takes it. The block ends at an empty

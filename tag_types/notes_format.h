@@ -23,9 +23,16 @@ inline constexpr std::size_t kLineStartKept = 16;
 // Kind of a field line's key: the keys the plugin reads, and any other.
 enum TTagKind { tgUnknown, tgId, tgName, tgCreated, tgUrl };
 
+// ClassifyFieldLine looks at no byte of a line past these: its first and
+// the longest key.
+inline constexpr std::size_t kFieldKeyEnd = 1 + std::string_view("CREATED").size();
+
 // The kind of the key that starts at the line's second character (the first,
 // a tab in the file, is not looked at). A prefix test: IDX counts as ID.
 TTagKind ClassifyFieldLine(std::string_view line);
+
+// The length of the key of `kind`; 0 for keys of no kind the plugin reads.
+std::size_t KeyLength(TTagKind kind);
 
 // What follows the first "=" of the line; the whole line when it has none.
 std::string_view FieldValue(std::string_view line);

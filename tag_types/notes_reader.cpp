@@ -22,7 +22,7 @@ struct TWalkState {
   const TEntryWalk& walk;
   TTextFile file;
   std::string line;               // the start of the line in hand: enough to tell its kind
-  TEntryFields fields;            // the fields of the entry being read
+  TEntrySummary fields;           // the fields of the entry being read
   std::size_t openFolders = 0;    // entered and not yet closed
 };
 
@@ -39,9 +39,10 @@ bool ReadNextLine(TWalkState& state) {
 // then in hand.
 void ReadEntry(TWalkState& state, TEntryKind kind) {
   std::uint64_t offset = state.file.lineOffset;
-  ReadEntryFields(state.file, state.line, state.fields);
+  ReadEntrySummary(state.file, state.line, state.fields);
   std::uint64_t end = state.line.empty() ? TextPosition(state.file) : state.file.lineOffset;
-  state.walk.entry(EntryFrom(kind, state.fields, {offset, end - offset}));
+  const TEntrySummary& fields = state.fields;
+  state.walk.entry({kind, fields.id, fields.created, fields.title, fields.url, {offset, end - offset}});
   if (kind == TEntryKind::Folder) ++state.openFolders;
 }
 

@@ -224,6 +224,22 @@ bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string
   return !file.failed;
 }
 
+bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
+  FillBlock(file);
+  TLineInBlock whole;
+  if (!WholeLineInBlock(file, whole)) return false;
+  raw = std::string_view(whole.begin, whole.length);
+  return true;
+}
+
+void StepPastPeekedLine(TTextFile& file, std::string_view raw) {
+  file.lineOffset = TextPosition(file);
+  const char* stop = raw.data() + raw.size();
+  if (stop < file.block.data() + file.filled && *stop == kCarriageReturn) ++stop;  // the CR of a CR LF
+  ConsumeLine(file, stop);
+  FillBlock(file);  // as ReadLine does
+}
+
 bool AtEndOfFile(const TTextFile& file) { return file.next >= file.filled && NothingLeftToRead(file); }
 
 std::uint64_t TextPosition(const TTextFile& file) { return file.blockOffset + file.next; }

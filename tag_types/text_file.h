@@ -6,9 +6,9 @@
 // no length limit; reading at the end yields an empty line.
 //
 // A line handed out in place points into a block. Only the ReadLine
-// functions read a new block, into the other of two, so that the line
-// handed out stays whole until the next of them, whatever is asked in
-// between.
+// functions and the peeking ones read a new block, into the other of two,
+// so that the line handed out stays whole until the next of them, whatever
+// is asked in between.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +69,18 @@ bool ReadLineInPieces(TTextFile& file, const std::function<bool(std::string_view
 // is read past without being looked at, in constant memory however long it
 // is. False only when a read fails.
 bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string_view piece)>& take);
+
+// The next line when it stands whole in the block, for a reader that looks
+// at its bytes where they stand: up to its LF, without the CR of a CR LF,
+// every other CR left in (what the line says is its bytes with them left
+// out, so a reader that finds one where it looks must read the line through
+// the other ReadLine functions instead). Reads nothing but a block that the
+// last read left empty; the view stays valid until the line is stepped
+// past. False when the line runs on past the block, or a read fails.
+bool PeekLineInBlock(TTextFile& file, std::string_view& raw);
+
+// Steps past the line PeekLineInBlock gave, as ReadLine would have read it.
+void StepPastPeekedLine(TTextFile& file, std::string_view raw);
 
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.

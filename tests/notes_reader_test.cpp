@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,21 @@ const std::string kLongText = std::string(300, ' ') + "first line " + std::strin
                               std::string(20000, 'y');
 const std::string kLongUrl = "https://example.org/" + std::string(5000, 'u');
 
+std::string Repeated(std::string_view part, std::size_t times) {
+  std::string whole;
+  for (std::size_t i = 0; i < times; ++i) whole.append(part);
+  return whole;
+}
+
+// First lines of a text past what a title holds and past the window a title
+// is made from; CRs before, inside and after what decides the title.
+const std::string kWideFirstLine = Repeated("\xC3\xA9", 1500) + "\x02\x02second";
+const std::string kBlanksToTheWindow = std::string(kTitleWindow - 2, ' ') + "\x02\x02Title";
+const std::string kCrAmongTheBlanks = "\r" + std::string(kTitleWindow - 3, ' ') + "\x02\x02Title";
+const std::string kCrPastTheWindow = "first line " + std::string(3000, 'x') + "\r" + std::string(3000, 'x');
+const std::string kCrPastTheTitle = "Title\x02\x02more\rtext";
+const std::string kCrInTheCutOfALongTitle = std::string(1023, 'x') + "\xC3\r\xA9rest";  // "é" without the CR
+
 std::vector<TWalkCase> TheWalkCases() {
   return {
       {"ExampleFile", std::string(kExampleNotes),
@@ -127,6 +144,25 @@ std::vector<TWalkCase> TheWalkCases() {
       {"TextAndAddressLongerThanTheirWindows",
        "#NOTE\n\tID=6\n\tNAME=" + kLongText + "\n\tURL=" + kLongUrl + "\n\n",
        {{'N', 6, std::string(TitleOf(kLongText)), kLongUrl.substr(0, kAddressWindow), 0, kLongText, kLongUrl, {}}}},
+      {"TitleAfterBlankLinesOfTheText", "#NOTE\n\tID=1\n\tNAME=\x02\x02 \t\x02\x02\x02\x02  Title\x02\x02rest\n\n",
+       {Note(1, "\x02\x02 \t\x02\x02\x02\x02  Title\x02\x02rest")}},
+      {"CrsWhereTheyChangeWhatALineSays",
+       "#FOLDER\r\n\tID=1\r\n\tNAME=F\r\n\r\n"
+       "#NOTE\r\n\t\rID=2\r\n\tID=3\r4\r\n\tN\rAME=T\ri\x02\r\x02tle\r\n\tURL=h\rttp\r\n\rNAME=not the text\r\n\tC\rREATED=5\r\n"
+       "#NOTE\r\r\n\tID=6\r\n\tNAME=one line\r\n-\r\r\n"
+       "#NOTE\n\tID=7\n\tNAME=" + kCrPastTheTitle + "\n\r\t\r\n\n",
+       {Folder(1, "F"), Note(34, "Ti\x02\x02tle", "http", 5), Note(6, "one line"), Ended(),
+        Note(7, "Title\x02\x02moretext")}},
+      {"LongFirstLines",
+       "#NOTE\n\tID=1\n\tNAME=" + kWideFirstLine + "\n\n#NOTE\n\tID=2\n\tNAME=" + kBlanksToTheWindow +
+           "\n\n#NOTE\n\tID=3\n\tNAME=" + kCrAmongTheBlanks + "\n\n#NOTE\n\tID=4\n\tNAME=" + kCrPastTheWindow +
+           "\n\n#NOTE\n\tID=5\n\tNAME=" + kCrInTheCutOfALongTitle + "\n\n",
+       {Note(1, kWideFirstLine), Note(2, kBlanksToTheWindow), Note(3, kCrAmongTheBlanks.substr(1)),
+        Note(4, "first line " + std::string(6000, 'x')), Note(5, std::string(1023, 'x') + "\xC3\xA9rest")}},
+      {"KeysAfterAnyFirstByte", "#NOTE\nID=5\nNAME=x\nxNAME=y\nUURL=u\n-ID=7\nx\n\t\n\n", {Note(7, "y", "u")}},
+      {"AnEqualsSignBeforeTheKey", "#NOTE\n\tID=6\n=ID=5\n=NAME=x\n=URL=u\n=CREATED=9\n\n", {Note(0, "NAME=x", "URL=u")}},
+      {"ValuesOfTheWholeLineWithoutEquals", "#NOTE\n\tID=1\n\tID5\n\tNAME  Title\n\tURL\n\n",
+       {Note(0, "\tNAME  Title", "\tURL")}},
   };
 }
 
@@ -142,6 +178,57 @@ TEST_P(WalkCases, TellEveryEntryAndReadItAgainAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(NotesReader, WalkCases, testing::ValuesIn(TheWalkCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A line that stands whole in a block is looked at where it stands, any
+// other is read in pieces: blocks of every size up to the whole text put a
+// block's end at every byte of these lines, and the walk tells the same.
+TEST(NotesReader, EveryPlaceOfABlocksEndTellsTheSame) {
+  for (const char* name : {"CrsWhereTheyChangeWhatALineSays", "KeysAfterAnyFirstByte", "AnEqualsSignBeforeTheKey",
+                           "TitleAfterBlankLinesOfTheText",
+                           "ValuesOfTheWholeLineWithoutEquals", "ExampleFile"}) {
+    std::vector<TWalkCase> cases = TheWalkCases();
+    auto found = std::find_if(cases.begin(), cases.end(), [&](const TWalkCase& one) { return one.name == std::string(name); });
+    ASSERT_NE(found, cases.end()) << name;
+    for (std::size_t blockSize = 1; blockSize <= found->bytes.size() + 1; ++blockSize) {
+      bool read = false;
+      EXPECT_EQ(WalkAndReadAtPlaces(found->bytes, blockSize, read), found->seen) << name << ", blocks of " << blockSize;
+      EXPECT_TRUE(read) << name << ", blocks of " << blockSize;
+    }
+  }
+}
+
+// Field lines made at random (the seed fixed) of the bytes that tell a
+// line's kind and value: CRs, line breaks, blanks, keys, "=", "-", "#". The
+// walk, which takes most of them where they stand in its blocks, tells of
+// each entry what reading its lines in pieces at its place does, and what
+// the walk in blocks of a byte, which takes every line in pieces, tells.
+TEST(NotesReader, LinesOfAnyMixTellWhatReadingThemInPiecesDoes) {
+  const std::string_view parts[] = {"\r", "\x02", "\x02\x02", " ", "\t", "=", "a", "\xC3\xA9", "ID", "NAME", "URL",
+                                    "CREATED", "-", "#", "5", "\r\n"};
+  std::mt19937 random(37);
+  auto below = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  std::string bytes;
+  for (int entry = 0; entry < 400; ++entry) {
+    bytes += below(4) == 0 ? "#FOLDER\n" : "#NOTE\n";
+    for (std::size_t line = below(6); line > 0; --line) {
+      if (below(3) > 0) bytes += std::string("\t") + std::string(parts[8 + below(4)]) + "=";
+      for (std::size_t part = below(12); part > 0; --part) bytes += parts[below(std::size(parts))];
+      bytes += '\n';
+    }
+    if (below(3) > 0) bytes += '\n';
+    if (below(5) == 0) bytes += "-\n";
+  }
+  bool read = false;
+  std::vector<TSeen> inPieces = WalkAndReadAtPlaces(bytes, 1, read);
+  ASSERT_TRUE(read);
+  ASSERT_GT(inPieces.size(), 400u);
+  for (std::size_t blockSize : {0, 7, 64}) {
+    std::vector<TSeen> seen = WalkAndReadAtPlaces(bytes, blockSize, read);
+    EXPECT_TRUE(read) << "blocks of " << blockSize;
+    ASSERT_EQ(seen.size(), inPieces.size()) << "blocks of " << blockSize;
+    for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], inPieces[i]) << i << ", blocks of " << blockSize;
+  }
+}
 
 // --- Generated files, against a reading of their plain lines ---
 

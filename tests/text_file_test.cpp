@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -42,6 +43,31 @@ std::vector<std::string> ReadAllLinesFromMemory(std::string_view bytes, std::siz
   return ReadAll(file);
 }
 
+// The same, each line that stands whole in a block taken where it stands
+// (its CRs then left out here) and any other read as ReadLine reads it; the
+// lines come with where each starts.
+std::vector<std::pair<std::string, std::uint64_t>> ReadAllPeeking(std::string_view bytes, std::size_t blockSize,
+                                                                  bool peek) {
+  TTextFile file;
+  EXPECT_TRUE(ReadTextFrom(file, BlocksInMemory(bytes, 0, blockSize)));
+  std::vector<std::pair<std::string, std::uint64_t>> lines;
+  while (!AtEndOfFile(file)) {
+    std::string_view raw;
+    if (peek && PeekLineInBlock(file, raw)) {
+      std::string line;
+      for (char c : raw) {
+        if (c != '\r') line += c;
+      }
+      StepPastPeekedLine(file, raw);
+      lines.emplace_back(line, file.lineOffset);
+    } else {
+      EXPECT_TRUE(ReadLine(file, raw));
+      lines.emplace_back(raw, file.lineOffset);
+    }
+  }
+  return lines;
+}
+
 struct LineCase {
   const char* name;
   std::string bytes;
@@ -58,6 +84,13 @@ TEST_P(LineRules, CutsTheTextIntoTheseLines) {
   }
   for (std::size_t blockSize : {1, 7, 0}) {
     EXPECT_EQ(ReadAllLinesFromMemory(GetParam().bytes, blockSize), GetParam().lines) << "from memory, " << blockSize;
+  }
+  for (std::size_t blockSize : {1, 2, 3, 4, 5, 0}) {
+    auto peeked = ReadAllPeeking(GetParam().bytes, blockSize, true);
+    EXPECT_EQ(peeked, ReadAllPeeking(GetParam().bytes, blockSize, false)) << "peeking, " << blockSize;
+    std::vector<std::string> lines;
+    for (const auto& [line, offset] : peeked) lines.push_back(line);
+    EXPECT_EQ(lines, GetParam().lines) << "peeking, " << blockSize;
   }
 }
 
