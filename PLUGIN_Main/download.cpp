@@ -162,12 +162,12 @@ TFileResult PlacingResult(platform::TPlacing placing, const std::u16string& targ
 // written, so that no write can fail for want of space once accepted; where
 // the file system cannot promise the room, the file is flushed before it is
 // moved. A new file needs neither: a failure leaves nothing to lose, and the
-// writes and the close report it. A notes file changed after the tree was
-// read, or between the two readings of the text, or while the file was
-// written, fails the copy: what was read may belong to no one version. (A
-// note read whole when it was found is read no more: one look after that
-// does.) A new file that finds another under its name at the end answers
-// that a file is there.
+// writes and the close report it. A notes file changed between the two
+// readings of the text, or while the file was written, fails the copy: what
+// was read may belong to no one version. (A note read whole when it was
+// found is read no more: the look at the file after that read does.) A new
+// file that finds another under its name at the end answers that a file is
+// there.
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
   platform::TFileInProgress local;
@@ -177,14 +177,15 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
   TStoredText stored = CountedText(note.text, progress);
   std::optional<TTextPlan> plan = PlanCopy(note.header, stored);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
-  if (!NotesFileUnchanged(note.found)) return kFileReadError;
+  bool readAgain = !note.found.place.inMemory;
+  if (readAgain && !NotesFileUnchanged(note.found)) return kFileReadError;
   platform::TFileHandle file = local.file.handle;
   platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
   if (space == platform::TSpace::Failed) return kFileWriteError;
   TGatheredWrites writes{file, {}, 0, false};
   if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
-  if (!note.found.place.inMemory && !NotesFileUnchanged(note.found)) return kFileReadError;
+  if (readAgain && !NotesFileUnchanged(note.found)) return kFileReadError;
   if (note.created != 0 && !platform::SetModifiedTime(file, note.created)) return kFileWriteError;
   if (!Report(progress, 100)) return kFileUserAbort;
   bool flush = local.replaces && space == platform::TSpace::NotOffered;
