@@ -146,17 +146,45 @@ void CloseFile(TFileHandle file) {
 
 namespace {
 
-// The UTF-8 name of a local path; false for one that no file here has: a
-// UTF-16 unit without its pair (a lone surrogate) has no UTF-8 form, and
-// would name another file ("?").
+// Appends the UTF-8 form of one character.
+void AppendUtf8(std::string& text, char32_t character) {
+  auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (character < 0x80) {
+    text += byte(character);
+  } else if (character < 0x800) {
+    text += byte(0xC0 | character >> 6);
+    text += byte(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    text += byte(0xE0 | character >> 12);
+    text += byte(0x80 | (character >> 6 & 0x3F));
+    text += byte(0x80 | (character & 0x3F));
+  } else {
+    text += byte(0xF0 | character >> 18);
+    text += byte(0x80 | (character >> 12 & 0x3F));
+    text += byte(0x80 | (character >> 6 & 0x3F));
+    text += byte(0x80 | (character & 0x3F));
+  }
+}
+
+// The UTF-8 name of a local path, encoded here rather than by iconv: a copy
+// names a file on every call; false for one that no file here has: a UTF-16
+// unit without its pair (a lone surrogate) has no UTF-8 form, and would name
+// another file ("?").
 bool LocalName(std::u16string_view path, std::string& name) {
   if (path.empty()) return false;
+  name.clear();
+  name.reserve(path.size() * 3);
   for (std::size_t at = 0; at < path.size(); ++at) {
-    bool high = path[at] >= 0xD800 && path[at] <= 0xDBFF, low = path[at] >= 0xDC00 && path[at] <= 0xDFFF;
-    if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) ++at;
-    else if (high || low) return false;
+    char32_t unit = path[at];
+    bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) {
+      AppendUtf8(name, 0x10000 + ((unit - 0xD800) << 10) + (path[++at] - 0xDC00));
+    } else if (high || low) {
+      return false;
+    } else {
+      AppendUtf8(name, unit);
+    }
   }
-  name = Utf8Text(path);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Note download through FsStatusInfo and FsGetFile: what is written, where,
 // when the host says so, what the host is told when it fails, and what is
 // left then.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1061,6 +1062,24 @@ TEST(Download, LoneSurrogateInTheLocalNameIsAWriteError) {
   std::basic_string<TWideChar> paired = HostWide(folder.Place("a\xF0\x9F\x98\x80.txt"));  // U+1F600, a pair
   EXPECT_EQ(FsGetFileW(remote.data(), paired.data(), 0, nullptr), kFileOk);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"a\xF0\x9F\x98\x80.txt"});
+}
+
+// A local name is written as its UTF-8, characters of one to four bytes
+// alike, at the edges of each length.
+TEST(Download, LocalNamesAreTheirUtf8) {
+  TPluginNotes notes(kExampleNotes);
+  TLocalFolder folder;
+  std::basic_string<TWideChar> remote = HostWide("\\Work\\Shopping");
+  std::vector<std::string> names = {"\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF",
+                                    "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "a\xD0\x96\xE6\x97\xA5\xF0\x9F\x98\x80z"};
+  for (const std::string& name : names) {
+    std::basic_string<TWideChar> local = HostWide(folder.Place(name));
+    EXPECT_EQ(ResultName(FsGetFileW(remote.data(), local.data(), 0, nullptr)), ResultName(kFileOk)) << name;
+  }
+  std::vector<std::string> written = folder.Names();
+  std::sort(names.begin(), names.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, names);
 }
 #endif
 
