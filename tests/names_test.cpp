@@ -348,4 +348,35 @@ TEST(NoteText, PiecesOfAnySizeGiveTheSameFile) {
   }
 }
 
+// A text held whole is made in one pass into what the two passes make of
+// it, form and bytes alike, after whatever the file already holds: in each
+// form a copy may take, in a single-byte, a double-byte and the UTF-8 code
+// page, of texts that fit the code page, lack it, or are no UTF-8.
+TEST(NoteText, OneBufferMakesWhatTwoPassesMake) {
+  const std::string texts[] = {
+      "", "plain", "Shopping\x02\x02milk\x02", "a\x02\x02\x02" "b\x02\x02\x02\x02\x02\x02",
+      "caf\xC3\xA9 \xE2\x82\xAC\x02\x02", "Привет\x02\x02мир", "会議の予定\x02\x02ソ\\",
+      "\xF0\x9F\x98\x80\x02\x02x", "\xE0\x80\xAF\x80x\xF0\x9F\x98x\xC3\x02\x02\xE2\x82",
+      "\x02\x02\xED\xA0\x80z\xF4\x90\x80\x80\xF0\x9F\x98"};
+  for (unsigned codePage : {1252u, 932u, platform::kUtf8CodePage}) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    for (TTextForms forms : {TTextForms::OfTheHost, TTextForms::Utf8Only}) {
+      for (const std::string& stored : texts) {
+        std::optional<TTextPlan> plan = PlanNoteText(StoredTextIn(stored), forms);
+        ASSERT_TRUE(plan);
+        std::string twoPasses;
+        ASSERT_TRUE(WriteNoteText(*plan, StoredTextIn(stored), [&](std::string_view piece) {
+          return twoPasses += piece, true;
+        }));
+        std::string file = "before";
+        TTextPlan made = MakeNoteText(stored, forms, file);
+        EXPECT_EQ(made.form, plan->form) << codePage << " " << stored;
+        EXPECT_EQ(made.bytes, plan->bytes) << codePage << " " << stored;
+        EXPECT_EQ(file, "before" + twoPasses) << codePage << " " << stored;
+      }
+    }
+  }
+}
+
 }  // namespace
