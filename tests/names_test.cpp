@@ -348,6 +348,23 @@ TEST(NoteText, PiecesOfAnySizeGiveTheSameFile) {
   }
 }
 
+// A name's length against a limit in UTF-8 bytes is the length of its UTF-8
+// form, counted without making it: one to four bytes a character, three for
+// half a surrogate pair (U+FFFD); against one in UTF-16 units, its units.
+TEST(Names, LengthInUtf8IsThatOfTheUtf8Form) {
+  const platform::TFileNameRules inUtf8{false, false, nullptr, 255, 255, true, 4095, 4095};
+  const platform::TFileNameRules inUnits{false, false, nullptr, 255, 255, false, 4095, 4095};
+  const std::pair<std::u16string, std::size_t> cases[] = {
+      {u"", 0},          {u"abc", 3},       {u"\u007F\u0080", 3}, {u"\u07FF\u0800", 5}, {u"\uFFFF", 3},
+      {u"a\U0001F600", 5}, {u"\xD800", 3},     {u"\xDC00\xD800", 6}, {u"x\xD800", 4},     {u"Жд語", 7},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUtf8), bytes) << EncodeUtf8(name);
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUtf8), EncodeUtf8(name).size()) << EncodeUtf8(name);
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUnits), name.size()) << EncodeUtf8(name);
+  }
+}
+
 // A text held whole is made in one pass into what the two passes make of
 // it, form and bytes alike, after whatever the file already holds: in each
 // form a copy may take, in a single-byte, a double-byte and the UTF-8 code
