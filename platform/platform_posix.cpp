@@ -177,6 +177,10 @@ bool LocalName(std::u16string_view path, std::string& name) {
   char* out = name.data();
   for (std::size_t at = 0; at < path.size(); ++at) {
     char32_t unit = path[at];
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+      continue;
+    }
     bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
     if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) {
       out = PutUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (path[++at] - 0xDC00));
