@@ -13,6 +13,9 @@ std::string ShownTitle(TNotesModel& model, std::uint32_t note) {
   return EncodeUtf8(NameWithoutExtension(model, note, TNameForm::Unicode));
 }
 
+// A file that starts with a header is UTF-8 alone.
+TTextForms FormsAfter(const TStoredText& header) { return header ? TTextForms::Utf8Only : TTextForms::OfTheHost; }
+
 }  // namespace
 
 TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place, TNoteHeader header) {
@@ -27,7 +30,7 @@ TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlac
 }
 
 std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& stored) {
-  TTextForms forms = header ? TTextForms::Utf8Only : TTextForms::OfTheHost;
+  TTextForms forms = FormsAfter(header);
   std::optional<TTextPlan> plan = PlanNoteText(stored, forms);
   if (!plan || !header) return plan;
   bool read = header([&](std::string_view piece) {
@@ -36,6 +39,19 @@ std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& 
   });
   if (!read) return std::nullopt;
   return plan;
+}
+
+std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TStoredText& stored) {
+  std::string file, text;
+  auto append = [](std::string& to) {
+    return [&to](std::string_view piece) {
+      to.append(piece);
+      return true;
+    };
+  };
+  if ((header && !header(append(file))) || !stored(append(text))) return std::nullopt;
+  MakeNoteText(text, FormsAfter(header), file);
+  return file;
 }
 
 std::optional<std::uint64_t> CopySize(TNotesModel& model, std::uint32_t note, const TNoteAtPlace& place,

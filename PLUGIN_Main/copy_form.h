@@ -26,6 +26,12 @@ TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlac
 // header is UTF-8 alone. Nothing when reading stopped or failed.
 std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& stored);
 
+// The whole file of a copy, made in one buffer: `header`, then the text of
+// `stored` in the form PlanCopy would choose; the same bytes as that plan
+// writes. For a short note, whose text is held whole meanwhile. Nothing when
+// reading failed.
+std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TStoredText& stored);
+
 // The bytes a copy writes of the note `note` of `model`, read at `place`,
 // through either set of entry points: the same file; nothing when its text
 // cannot be read.

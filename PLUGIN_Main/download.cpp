@@ -157,39 +157,72 @@ TFileResult PlacingResult(platform::TPlacing placing, const std::u16string& targ
   return placing == platform::TPlacing::TargetTaken ? FoundInTheWay(target) : kFileWriteError;
 }
 
-// The note planned, written and dated, then put in place. For a file that
+// The room of a file that replaces another, taken before its first byte.
+platform::TSpace SpaceFor(const platform::TFileInProgress& local, std::uint64_t bytes) {
+  return local.replaces ? platform::ReserveFileSpace(local.file.handle, bytes) : platform::TSpace::Reserved;
+}
+
+// A written file dated, told as done, and put in place; flushed first when it
+// replaces another without the room promised.
+TFileResult FinishLocalFile(const TNoteToWrite& note, platform::TFileInProgress& local, platform::TSpace space,
+                            TProgressCount& progress) {
+  platform::TFileHandle file = local.file.handle;
+  if (note.created != 0 && !platform::SetModifiedTime(file, note.created)) return kFileWriteError;
+  if (!Report(progress, 100)) return kFileUserAbort;
+  bool flush = local.replaces && space == platform::TSpace::NotOffered;
+  if (flush && !platform::FlushFile(file)) return kFileWriteError;
+  return PlacingResult(platform::PutFileInPlace(local), local.target);
+}
+
+// A note of at most this many bytes of its entry, read whole when it was
+// found, is made in one buffer and written at once: nearly every note is.
+constexpr std::uint64_t kOneBufferNote = 64 * 1024;
+
+bool IsShortNote(const TNoteFound& found) {
+  return found.place.inMemory && found.model->entries[found.noteIndex].length <= kOneBufferNote;
+}
+
+// A short note's file made whole in memory, then written with one write.
+TFileResult WriteShortNote(const TNoteToWrite& note, platform::TFileInProgress& local, TProgressCount& progress) {
+  std::optional<std::string> bytes = CopyInOneBuffer(note.header, note.text);
+  if (!bytes) return kFileReadError;
+  platform::TSpace space = SpaceFor(local, bytes->size());
+  if (space == platform::TSpace::Failed) return kFileWriteError;
+  if (!platform::WriteFileBlock(local.file.handle, bytes->data(), bytes->size())) return kFileWriteError;
+  return FinishLocalFile(note, local, space, progress);
+}
+
+// The note planned, written and dated, then put in place (a short one made
+// whole in one buffer instead of planned). For a file that
 // replaces another, the disk's room is taken before the first byte is
 // written, so that no write can fail for want of space once accepted; where
 // the file system cannot promise the room, the file is flushed before it is
 // moved. A new file needs neither: a failure leaves nothing to lose, and the
-// writes and the close report it. A notes file changed after the tree was
-// read, or between the two readings of the text, or while the file was
-// written, fails the copy: what was read may belong to no one version. (A
-// note read whole when it was found is read no more: one look after that
-// does.) A new file that finds another under its name at the end answers
-// that a file is there.
+// writes and the close report it. A notes file changed between the two
+// readings of the text, or while the file was written, fails the copy: what
+// was read may belong to no one version. (A note read whole when it was
+// found is read no more: the look at the file after that read does.) A new
+// file that finds another under its name at the end answers that a file is
+// there.
 TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& target, int copyFlags,
                            TProgressCount& progress) {
   platform::TFileInProgress local;
   const TModelEntry& entry = note.found.model->entries[note.found.noteIndex];
   TFileResult opened = OpenLocalFile(target, copyFlags, entry.length > kLookedForFirst, local);
   if (opened != kFileOk) return opened;
+  if (IsShortNote(note.found)) return WriteShortNote(note, local, progress);
   TStoredText stored = CountedText(note.text, progress);
   std::optional<TTextPlan> plan = PlanCopy(note.header, stored);
   if (!plan) return progress.stopped ? kFileUserAbort : kFileReadError;
-  if (!NotesFileUnchanged(note.found)) return kFileReadError;
-  platform::TFileHandle file = local.file.handle;
-  platform::TSpace space = local.replaces ? platform::ReserveFileSpace(file, plan->bytes) : platform::TSpace::Reserved;
+  bool readAgain = !note.found.place.inMemory;
+  if (readAgain && !NotesFileUnchanged(note.found)) return kFileReadError;
+  platform::TSpace space = SpaceFor(local, plan->bytes);
   if (space == platform::TSpace::Failed) return kFileWriteError;
-  TGatheredWrites writes{file, {}, 0, false};
+  TGatheredWrites writes{local.file.handle, {}, 0, false};
   if (!WriteNoteFile(note, *plan, stored, writes)) return WritingFailure(progress, writes);
   if (writes.written != plan->bytes) return kFileReadError;
-  if (!note.found.place.inMemory && !NotesFileUnchanged(note.found)) return kFileReadError;
-  if (note.created != 0 && !platform::SetModifiedTime(file, note.created)) return kFileWriteError;
-  if (!Report(progress, 100)) return kFileUserAbort;
-  bool flush = local.replaces && space == platform::TSpace::NotOffered;
-  if (flush && !platform::FlushFile(file)) return kFileWriteError;
-  return PlacingResult(platform::PutFileInPlace(local), target);
+  if (readAgain && !NotesFileUnchanged(note.found)) return kFileReadError;
+  return FinishLocalFile(note, local, space, progress);
 }
 
 // The local files that downloads under way write, by one spelling of each
@@ -221,8 +254,9 @@ bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
 
 // The notes file stays open while the local file is written: its sharing
 // then keeps a download from ever writing over the notes file itself. The
-// note's text is read from its place in pieces, once to plan the file and
-// once to write it, and never held whole. A download that a host starts
+// text of a long note is read from its place in pieces, once to plan the
+// file and once to write it, and never held whole; a short one is made from
+// the entry read whole. A download that a host starts
 // from another's progress callback onto the local file that one writes is
 // refused, as the system refuses a second writer of a file: the first goes
 // on to the end it was asked for, and neither reports a file it did not

@@ -23,9 +23,10 @@ using TNoteAtPlace = TEntryAtPlace;
 
 // The folder last found at its place through the notes file held within a
 // download operation. While that file stays held and the model stays the
-// tree read from it, the place still holds the folder: the file's stamp is
-// checked on every call, and a change of it reads the tree afresh (and
-// forgets this); on Windows the held file keeps writers out besides.
+// tree read from it, the place still holds the folder: the held file's stamp
+// is looked at after every note's read, and a change of it reads the tree
+// afresh (and forgets this); on Windows the held file keeps writers out
+// besides.
 struct TFolderChecked {
   const TNotesModel* model = nullptr;  // the tree it was checked against; null for none
   std::uint32_t folder = kRootEntry;

@@ -44,6 +44,11 @@ std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source) {
   return ReadModelAfresh(source);
 }
 
+std::shared_ptr<TNotesModel> ModelToCopyFrom(TNotesSource& source) {
+  if (InDownloadOperation(source) && IsOpen(source.held) && source.model) return source.model;
+  return CurrentModel(source);
+}
+
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
   source.model.reset();
   source.heldFolder = TFolderChecked{};
@@ -70,10 +75,25 @@ void GiveBackNotesFile(TNotesSource& source, platform::TFile file) {
   if (InDownloadOperation(source) && !IsOpen(source.held)) source.held = std::move(file);
 }
 
+namespace {
+
+// What was read at a place holds for the tree when the place holds the note
+// and the file it came from is still the version the tree was read from: one
+// look at the open file after the read.
+TPlace HoldsForTheTree(TPlace place, const TNoteFound& found) {
+  if (place != TPlace::Holds) return place;
+  platform::TFileStamp now;
+  if (!platform::FileStampOf(found.file.handle, now)) return TPlace::Unreadable;
+  return now == found.model->stamp ? TPlace::Holds : TPlace::Changed;
+}
+
+}  // namespace
+
 // A place that no longer holds its note is let go of with the file it was
 // read through: a file replaced keeping its size and times is then opened
 // anew. Within a download operation a folder found at its place is not read
-// again for each of its notes.
+// again for each of its notes: the look at the held file after each note's
+// read tells that the file is still the one the folder was found in.
 TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     found.model = attempt == 0 ? remote.model : ReadModelAfresh(source);
@@ -83,7 +103,8 @@ TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteF
     found.noteIndex = *note;
     found.file = TakeNotesFile(source);
     TFolderChecked* checked = InDownloadOperation(source) ? &source.heldFolder : nullptr;
-    TPlace place = ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place, checked);
+    TPlace place =
+        HoldsForTheTree(ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place, checked), found);
     if (place == TPlace::Holds) return TLookup::Found;
     if (place == TPlace::Unreadable) return TLookup::Unreadable;
     found.file = platform::TFile();

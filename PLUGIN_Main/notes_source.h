@@ -41,6 +41,13 @@ struct TNotesSource {
 // Null when the notes file cannot be read.
 std::shared_ptr<TNotesModel> CurrentModel(TNotesSource& source);
 
+// The tree a download looks its note up in: within a download operation
+// that holds the notes file, the model as it is, without a look at the file:
+// the download checks the held file once it has read the note at its place
+// (FindNoteAtPlace), which catches any change before a byte is written.
+// Otherwise CurrentModel's.
+std::shared_ptr<TNotesModel> ModelToCopyFrom(TNotesSource& source);
+
 // Reads the tree afresh, whatever the stamp says: a place in the model no
 // longer holds what the model says it holds.
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source);
@@ -67,7 +74,10 @@ enum class TLookup { Found, NoSuchNote, Unreadable };
 
 // The note that `remote` names (as NoteIn finds it), read at its place in
 // the notes file. A place that no longer holds the note the tree says has the
-// tree read afresh and the note looked up in it by its path, once.
+// tree read afresh and the note looked up in it by its path, once; so has a
+// note when the file it was read from is no longer the version the tree was
+// read from (its stamp, looked at after the read): a note read whole is then
+// of that version, and needs no later look.
 // NoSuchNote when no note has the name; Unreadable when the notes file
 // cannot be read, or keeps changing.
 TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found);

@@ -205,7 +205,7 @@ int GetFile(const THostChar* remoteName, const THostChar* localName, int copyFla
     if (!localName) return kFileWriteError;
     std::basic_string<TChar> remote = HostText<TChar>(remoteName), local = HostText<TChar>(localName);
     TProgress progress = HostProgress(state.host, remote, local);
-    TRemoteEntry note = RemoteEntryOf(state.notes, remote);
+    TRemoteEntry note = RemoteNoteToCopy(state.notes, remote);
     return DownloadNote(state.notes, note, LocalPath(local), copyFlags, progress);
   });
 }

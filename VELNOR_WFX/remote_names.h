@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "PLUGIN_Main/notes_model.h"
 #include "PLUGIN_Main/notes_source.h"
@@ -56,8 +58,19 @@ std::optional<std::uint32_t> EntryAt(TNotesModel& model, std::basic_string_view<
 // The remote name `path` as the operations below take it: the entry it
 // names in the tree of the notes file as it is now.
 template <typename TChar>
-TRemoteEntry RemoteEntryOf(TNotesSource& source, const std::basic_string<TChar>& path) {
-  TRemoteEntry remote{CurrentModel(source), std::nullopt, kNameFormOf<TChar>};
+TRemoteEntry RemoteEntryIn(std::shared_ptr<TNotesModel> model, const std::basic_string<TChar>& path) {
+  TRemoteEntry remote{std::move(model), std::nullopt, kNameFormOf<TChar>};
   if (remote.model) remote.entry = EntryAt(*remote.model, std::basic_string_view<TChar>(path));
   return remote;
+}
+template <typename TChar>
+TRemoteEntry RemoteEntryOf(TNotesSource& source, const std::basic_string<TChar>& path) {
+  return RemoteEntryIn(CurrentModel(source), path);
+}
+
+// The same for a note to download: in the tree a download looks it up in
+// (ModelToCopyFrom), which its reading checks.
+template <typename TChar>
+TRemoteEntry RemoteNoteToCopy(TNotesSource& source, const std::basic_string<TChar>& path) {
+  return RemoteEntryIn(ModelToCopyFrom(source), path);
 }

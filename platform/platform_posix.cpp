@@ -146,17 +146,51 @@ void CloseFile(TFileHandle file) {
 
 namespace {
 
-// The UTF-8 name of a local path; false for one that no file here has: a
-// UTF-16 unit without its pair (a lone surrogate) has no UTF-8 form, and
-// would name another file ("?").
+// Writes the UTF-8 form of one character at `out`; where it ends.
+char* PutUtf8(char* out, char32_t character) {
+  auto byte = [](char32_t bits) { return static_cast<char>(bits); };
+  if (character < 0x80) {
+    *out++ = byte(character);
+  } else if (character < 0x800) {
+    *out++ = byte(0xC0 | character >> 6);
+    *out++ = byte(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    *out++ = byte(0xE0 | character >> 12);
+    *out++ = byte(0x80 | (character >> 6 & 0x3F));
+    *out++ = byte(0x80 | (character & 0x3F));
+  } else {
+    *out++ = byte(0xF0 | character >> 18);
+    *out++ = byte(0x80 | (character >> 12 & 0x3F));
+    *out++ = byte(0x80 | (character >> 6 & 0x3F));
+    *out++ = byte(0x80 | (character & 0x3F));
+  }
+  return out;
+}
+
+// The UTF-8 name of a local path, encoded here rather than by iconv: a copy
+// names a file on every call; false for one that no file here has: a UTF-16
+// unit without its pair (a lone surrogate) has no UTF-8 form, and would name
+// another file ("?"). No unit takes more than three bytes, a pair four.
 bool LocalName(std::u16string_view path, std::string& name) {
   if (path.empty()) return false;
+  name.resize(path.size() * 3);
+  char* out = name.data();
   for (std::size_t at = 0; at < path.size(); ++at) {
-    bool high = path[at] >= 0xD800 && path[at] <= 0xDBFF, low = path[at] >= 0xDC00 && path[at] <= 0xDFFF;
-    if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) ++at;
-    else if (high || low) return false;
+    char32_t unit = path[at];
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+      continue;
+    }
+    bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && at + 1 < path.size() && path[at + 1] >= 0xDC00 && path[at + 1] <= 0xDFFF) {
+      out = PutUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (path[++at] - 0xDC00));
+    } else if (high || low) {
+      return false;
+    } else {
+      out = PutUtf8(out, unit);
+    }
   }
-  name = Utf8Text(path);
+  name.resize(static_cast<std::size_t>(out - name.data()));
   return true;
 }
 

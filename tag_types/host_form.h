@@ -61,8 +61,18 @@ struct THostForm<char16_t> {
 
   static std::size_t CharacterAt(TView text, std::size_t at) { return IsSurrogatePairAt(text, at) ? 2 : 1; }
 
+  // In UTF-8, the bytes EncodeUtf8 would make, counted without making them
+  // (half a pair becomes U+FFFD, three bytes).
   static std::size_t NameLength(TView name, const platform::TFileNameRules& rules) {
-    return rules.unicodeLimitInUtf8 ? EncodeUtf8(name).size() : name.size();
+    if (!rules.unicodeLimitInUtf8) return name.size();
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      if (name[at] < 0x80) bytes += 1;
+      else if (name[at] < 0x800) bytes += 2;
+      else if (!IsSurrogatePairAt(name, at)) bytes += 3;
+      else bytes += 4, ++at;
+    }
+    return bytes;
   }
   static std::size_t NameLimit(const platform::TFileNameRules& rules) { return rules.unicodeLimit; }
 };

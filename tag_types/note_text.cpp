@@ -149,6 +149,42 @@ bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TText
          write(kFileEnd);
 }
 
+// The text whole, as its pieces would make it: a text that is its own ANSI
+// form, or a well-formed UTF-8 one, is copied and has its line breaks turned
+// in place; any other goes through UTF-16 once, which serves the ANSI
+// conversion, the check that every character survives it and the UTF-8 form
+// alike.
+TTextPlan MakeNoteText(std::string_view stored, TTextForms forms, std::string& file) {
+  std::size_t start = file.size();
+  bool utf8Only = forms == TTextForms::Utf8Only;
+  TTextForm form = utf8Only ? TTextForm::Utf8 : TTextForm::Ansi;
+  std::size_t textStart = start;
+  if (utf8Only ? IsWellFormedUtf8(stored) : StoredIsAnsi(stored)) {
+    file.append(stored);
+  } else {
+    std::u16string body = WithLineBreaks(DecodeUtf8(stored));
+    std::string ansi = utf8Only ? std::string() : THostForm<char>::FromUtf16(body);
+    if (!utf8Only && platform::AnsiToWide(ansi) == body) {
+      file.append(ansi).append(kFileEnd);
+      return {TTextForm::Ansi, file.size() - start};
+    }
+    if (!utf8Only) {
+      form = TTextForm::Utf8WithMark;
+      file.append(kUtf8ByteOrderMark);
+      textStart = file.size();
+    }
+    if (IsWellFormedUtf8(stored)) file.append(stored);
+    else file.append(EncodeUtf8(body));
+  }
+  std::string_view text = std::string_view(file).substr(textStart);
+  for (std::size_t at = LineBreakAt(text, 0); at < text.size(); at = LineBreakAt(text, at + kStoredLineBreakLength)) {
+    file[textStart + at] = '\r';
+    file[textStart + at + 1] = '\n';
+  }
+  file.append(kFileEnd);
+  return {form, file.size() - start};
+}
+
 TStoredText StoredTextIn(std::string_view text, std::size_t pieceSize) {
   return [text, pieceSize](const TTextSink& take) {
     for (std::size_t from = 0; from < text.size(); from += pieceSize) {

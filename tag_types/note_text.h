@@ -3,7 +3,8 @@
 // UTF-8 with a byte-order mark (or, after a header, as UTF-8 alone). The stored text comes from a reader in
 // pieces cut anywhere, and is read twice: a first pass chooses the form and
 // counts the file's bytes, keeping nothing, and a second writes. A note of
-// any length is never held in memory.
+// any length is never held in memory; a short one held whole is made in one
+// pass instead.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,13 @@ std::optional<TTextPlan> PlanNoteText(const TStoredText& stored, TTextForms form
 // The second pass: the text in the planned form, handed to `write` in
 // pieces. False when reading stopped or `write` did.
 bool WriteNoteText(const TTextPlan& plan, const TStoredText& stored, const TTextSink& write);
+
+// Both passes at once, for a stored text held whole in memory (a short
+// note): the file's text in the form the first pass would choose, appended
+// to `file`, in one pass over the bytes. The file is what PlanNoteText and
+// WriteNoteText make of the same text; the plan's bytes count the text
+// alone, not what `file` held before.
+TTextPlan MakeNoteText(std::string_view stored, TTextForms forms, std::string& file);
 
 // Stored text that is in memory, handed over in pieces of `pieceSize` bytes.
 inline constexpr std::size_t kStoredPieceSize = 64 * 1024;

@@ -1,6 +1,7 @@
 // Note download through FsStatusInfo and FsGetFile: what is written, where,
 // when the host says so, what the host is told when it fails, and what is
 // left then.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "VELNOR_WFX/plugin_state.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "tag_types/text_file.h"
@@ -701,6 +703,62 @@ TEST(Download, CopiedNoteIsDatedByItsCreation) {
   }
 }
 
+// --- Short notes, made in one buffer ---
+
+// A note at the root titled "Edge" whose entry is `entryBytes` long: its
+// text `piece` repeated, then "p" to the length (which may cut the last
+// piece within a character).
+std::string NoteOfEntrySize(std::size_t entryBytes, std::string_view piece) {
+  std::string text = "Edge\x02\x02";
+  std::size_t textBytes = entryBytes - NoteEntry("", 1).size();
+  while (text.size() < textBytes) text += piece;
+  text.resize(textBytes, 'p');
+  return NoteEntry(text, 1);
+}
+
+// A note of up to 64 KB of entry is made whole in memory and written at once;
+// one longer, or one read in blocks too small to hold it, is planned and
+// written in pieces. Around that size, one byte under, at and over it, in
+// ASCII, in a script the code page holds or lacks, beyond the BMP and not
+// UTF-8 at all, with and without front matter, through both sets: the file
+// is the same by either way. Of ASCII text, it is the text with CR LF.
+TEST(Download, ShortNotesAreCopiedAsLongOnes) {
+  const std::string pieces[] = {"Line of text\x02\x02", "Строка\x02\x02", "語\xF0\x9F\x98\x80 e\x02\x02",
+                                "\xC3x\xE2\x82\x02\x02\x02"};
+  int codePagesRun = 0;
+  for (unsigned codePage : {1252u, 1251u}) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    ++codePagesRun;
+    for (std::size_t entryBytes = 64 * 1024 - 2; entryBytes <= 64 * 1024 + 2; ++entryBytes) {
+      for (const std::string& piece : pieces) {
+        TTempFile notes(NotesFile(NoteOfEntrySize(entryBytes, piece)));
+        for (TNoteHeader header : {TNoteHeader::None, TNoteHeader::Yaml}) {
+          PutSettingsInForce({.notesPath = notes.path, .noteExtension = u"", .header = header});
+          for (bool unicode : {false, true}) {
+            std::optional<std::string> whole = Download("\\Edge", unicode), inPieces;
+            platform::SetTextBlockSize(4096);
+            inPieces = Download("\\Edge", unicode);
+            platform::SetTextBlockSize(0);
+            ASSERT_NE(whole, std::nullopt) << entryBytes << piece << unicode;
+            EXPECT_EQ(whole, inPieces) << entryBytes << " " << piece << (unicode ? " Unicode" : " ANSI")
+                                       << (header == TNoteHeader::Yaml ? " header=yaml" : "") << " " << codePage;
+            if (&piece == &pieces[0] && header == TNoteHeader::None) {
+              std::string text = NoteOfEntrySize(entryBytes, piece);
+              text = text.substr(text.find("NAME=") + 5);
+              text.resize(text.size() - 2);
+              for (std::size_t at; (at = text.find("\x02\x02")) != std::string::npos;) text.replace(at, 2, "\r\n");
+              EXPECT_EQ(whole, text + "\r\n") << entryBytes;
+            }
+          }
+        }
+      }
+    }
+  }
+  PointPluginAtNothing();
+  if (codePagesRun == 0) GTEST_SKIP() << "runs in the ANSI code pages 1252 and 1251";
+}
+
 }  // namespace
 
 namespace {
@@ -1061,6 +1119,24 @@ TEST(Download, LoneSurrogateInTheLocalNameIsAWriteError) {
   std::basic_string<TWideChar> paired = HostWide(folder.Place("a\xF0\x9F\x98\x80.txt"));  // U+1F600, a pair
   EXPECT_EQ(FsGetFileW(remote.data(), paired.data(), 0, nullptr), kFileOk);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"a\xF0\x9F\x98\x80.txt"});
+}
+
+// A local name is written as its UTF-8, characters of one to four bytes
+// alike, at the edges of each length.
+TEST(Download, LocalNamesAreTheirUtf8) {
+  TPluginNotes notes(kExampleNotes);
+  TLocalFolder folder;
+  std::basic_string<TWideChar> remote = HostWide("\\Work\\Shopping");
+  std::vector<std::string> names = {"\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF",
+                                    "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "a\xD0\x96\xE6\x97\xA5\xF0\x9F\x98\x80z"};
+  for (const std::string& name : names) {
+    std::basic_string<TWideChar> local = HostWide(folder.Place(name));
+    EXPECT_EQ(ResultName(FsGetFileW(remote.data(), local.data(), 0, nullptr)), ResultName(kFileOk)) << name;
+  }
+  std::vector<std::string> written = folder.Names();
+  std::sort(names.begin(), names.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, names);
 }
 #endif
 

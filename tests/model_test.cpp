@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <gtest/gtest.h>
 #include <set>
@@ -297,6 +298,54 @@ TEST(Model, SwappedFoldersOfTheSameSizeAndTime) {
   });
 #endif
 }
+
+#ifndef _WIN32
+// The held notes file changes in place between two notes of one download
+// operation, keeping its size and time (Windows keeps writers out
+// meanwhile): a memo's text rewritten, the folders' names swapped, the file
+// cut short, or the file replaced by a rename. Each next copy is the note
+// that one version of the file holds under the path, never another note: the
+// new text, the memo now in AAA, nothing at all; after a rename, the memo of
+// the file held or of the new one.
+TEST(Model, HeldFileChangedBetweenTwoNotesOfAnOperation) {
+  const std::string ofA = "Memo\r\nof A\r\n", ofB = "Memo\r\nof\r\nB\r\n";
+  const std::string rewrittenA = NotesFile(FolderEntry("AAA", 1) + NoteEntry("Memo\x02\x02of Z", 2) + kFolderEnd +
+                                           FolderEntry("BBB", 3) + NoteEntry("Memo\x02\x02of\x02\x02" "B", 4) +
+                                           kFolderEnd);
+  struct TChange {
+    const char* name;
+    std::function<void(const std::string& path)> change;
+    std::vector<std::optional<std::string>> allowed;  // what \AAA\Memo may give next
+  };
+  auto inPlace = [](std::string bytes) {
+    return [bytes](const std::string& path) {
+      fs::file_time_type time = fs::last_write_time(path);
+      Rewrite(path, bytes);
+      fs::last_write_time(path, time);
+    };
+  };
+  const TChange changes[] = {
+      {"text rewritten", inPlace(rewrittenA), {"Memo\r\nof Z\r\n"}},
+      {"folders swapped", inPlace(TwoFolders("BBB", "AAA")), {ofB}},
+      {"cut short", [](const std::string& path) { fs::resize_file(path, 20); }, {std::nullopt}},
+      {"replaced", [&](const std::string& path) {
+         TTempFile replacement(rewrittenA);
+         fs::rename(replacement.path, path);
+       }, {ofA, "Memo\r\nof Z\r\n"}},
+  };
+  for (const TChange& change : changes) {
+    TPluginNotes notes(TwoFolders("AAA", "BBB"));
+    DuringHostCopy([&] {
+      ASSERT_EQ(Download("\\BBB\\Memo"), ofB);
+      change.change(notes.file.path);
+      std::optional<std::string> next = Download("\\AAA\\Memo");
+      EXPECT_NE(std::find(change.allowed.begin(), change.allowed.end(), next), change.allowed.end())
+          << change.name << ": " << next.value_or("(nothing)");
+    });
+    EXPECT_FALSE(FilesLeftOpen()) << change.name;
+  }
+}
+#endif
 
 // The Lines field of a note, or what FsContentGetValue returns instead.
 std::int32_t LinesField(std::string remote) {

@@ -348,4 +348,52 @@ TEST(NoteText, PiecesOfAnySizeGiveTheSameFile) {
   }
 }
 
+// A name's length against a limit in UTF-8 bytes is the length of its UTF-8
+// form, counted without making it: one to four bytes a character, three for
+// half a surrogate pair (U+FFFD); against one in UTF-16 units, its units.
+TEST(Names, LengthInUtf8IsThatOfTheUtf8Form) {
+  const platform::TFileNameRules inUtf8{false, false, nullptr, 255, 255, true, 4095, 4095};
+  const platform::TFileNameRules inUnits{false, false, nullptr, 255, 255, false, 4095, 4095};
+  const std::pair<std::u16string, std::size_t> cases[] = {
+      {u"", 0},          {u"abc", 3},       {u"\u007F\u0080", 3}, {u"\u07FF\u0800", 5}, {u"\uFFFF", 3},
+      {u"a\U0001F600", 5}, {u"\xD800", 3},     {u"\xDC00\xD800", 6}, {u"x\xD800", 4},     {u"Жд語", 7},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUtf8), bytes) << EncodeUtf8(name);
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUtf8), EncodeUtf8(name).size()) << EncodeUtf8(name);
+    EXPECT_EQ(THostForm<char16_t>::NameLength(name, inUnits), name.size()) << EncodeUtf8(name);
+  }
+}
+
+// A text held whole is made in one pass into what the two passes make of
+// it, form and bytes alike, after whatever the file already holds: in each
+// form a copy may take, in a single-byte, a double-byte and the UTF-8 code
+// page, of texts that fit the code page, lack it, or are no UTF-8.
+TEST(NoteText, OneBufferMakesWhatTwoPassesMake) {
+  const std::string texts[] = {
+      "", "plain", "Shopping\x02\x02milk\x02", "a\x02\x02\x02" "b\x02\x02\x02\x02\x02\x02",
+      "caf\xC3\xA9 \xE2\x82\xAC\x02\x02", "Привет\x02\x02мир", "会議の予定\x02\x02ソ\\",
+      "\xF0\x9F\x98\x80\x02\x02x", "\xE0\x80\xAF\x80x\xF0\x9F\x98x\xC3\x02\x02\xE2\x82",
+      "\x02\x02\xED\xA0\x80z\xF4\x90\x80\x80\xF0\x9F\x98"};
+  for (unsigned codePage : {1252u, 932u, platform::kUtf8CodePage}) {
+    TCodePageScope scope(codePage);
+    if (!scope.active) continue;
+    for (TTextForms forms : {TTextForms::OfTheHost, TTextForms::Utf8Only}) {
+      for (const std::string& stored : texts) {
+        std::optional<TTextPlan> plan = PlanNoteText(StoredTextIn(stored), forms);
+        ASSERT_TRUE(plan);
+        std::string twoPasses;
+        ASSERT_TRUE(WriteNoteText(*plan, StoredTextIn(stored), [&](std::string_view piece) {
+          return twoPasses += piece, true;
+        }));
+        std::string file = "before";
+        TTextPlan made = MakeNoteText(stored, forms, file);
+        EXPECT_EQ(made.form, plan->form) << codePage << " " << stored;
+        EXPECT_EQ(made.bytes, plan->bytes) << codePage << " " << stored;
+        EXPECT_EQ(file, "before" + twoPasses) << codePage << " " << stored;
+      }
+    }
+  }
+}
+
 }  // namespace
