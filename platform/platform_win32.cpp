@@ -223,18 +223,34 @@ bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced
   return OpenBeside(target, attributes, file);
 }
 
+namespace {
+
+// Set once a file system answered that it takes no reservation at all (Wine
+// answers so for every file): the files after it are not asked again, and
+// are flushed before their move instead, which is safe wherever they lie.
+std::atomic<bool> reservationRefused{false};
+
+bool RefusesReservations(DWORD error) {
+  return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+}  // namespace
+
 // The room taken as the file's allocation, which the file system holds for
 // it from then on (NTFS does). Wine does not offer it.
 TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
   if (hooks::FaultHere(TFault::WriteLocal)) return TSpace::Failed;
   if (size == 0) return TSpace::Reserved;
+  if (reservationRefused.load(std::memory_order_relaxed)) return TSpace::NotOffered;
   FILE_ALLOCATION_INFO allocation{};
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
   if (::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &allocation, sizeof allocation))
     return TSpace::Reserved;
   DWORD error = ::GetLastError();
   bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_NOT_ENOUGH_QUOTA;
-  return full ? TSpace::Failed : TSpace::NotOffered;
+  if (full) return TSpace::Failed;
+  if (RefusesReservations(error)) reservationRefused.store(true, std::memory_order_relaxed);
+  return TSpace::NotOffered;
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
