@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <new>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +44,7 @@ std::wstring WidePath(std::u16string_view path) { return std::wstring(path.begin
 
 std::wstring UnicodeApiPath(std::string_view utf8Path);
 std::wstring LongFormWherever(std::wstring path);
+std::wstring FullPath(const std::wstring& path);
 
 // A local path as CreateFileW and its kin take it at any length.
 std::wstring LocalApiPath(std::u16string_view path) { return LongFormWherever(WidePath(path)); }
@@ -219,18 +223,34 @@ bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced
   return OpenBeside(target, attributes, file);
 }
 
+namespace {
+
+// Set once a file system answered that it takes no reservation at all (Wine
+// answers so for every file): the files after it are not asked again, and
+// are flushed before their move instead, which is safe wherever they lie.
+std::atomic<bool> reservationRefused{false};
+
+bool RefusesReservations(DWORD error) {
+  return error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+}  // namespace
+
 // The room taken as the file's allocation, which the file system holds for
 // it from then on (NTFS does). Wine does not offer it.
 TSpace ReserveFileSpace(TFileHandle file, std::uint64_t size) {
   if (hooks::FaultHere(TFault::WriteLocal)) return TSpace::Failed;
   if (size == 0) return TSpace::Reserved;
+  if (reservationRefused.load(std::memory_order_relaxed)) return TSpace::NotOffered;
   FILE_ALLOCATION_INFO allocation{};
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
   if (::SetFileInformationByHandle(AsHandle(file), FileAllocationInfo, &allocation, sizeof allocation))
     return TSpace::Reserved;
   DWORD error = ::GetLastError();
   bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == ERROR_NOT_ENOUGH_QUOTA;
-  return full ? TSpace::Failed : TSpace::NotOffered;
+  if (full) return TSpace::Failed;
+  if (RefusesReservations(error)) reservationRefused.store(true, std::memory_order_relaxed);
+  return TSpace::NotOffered;
 }
 
 bool WriteFileBlock(TFileHandle file, const char* data, std::size_t size) {
@@ -253,29 +273,61 @@ bool SetModifiedTime(TFileHandle file, std::int64_t unixSeconds) {
   return ::SetFileTime(AsHandle(file), nullptr, nullptr, &time) != 0;
 }
 
-// Kept from deletion, closed, and where it lies beside its target, moved
-// there: a rename, which the file system makes in one step. Not
-// ReplaceFileW: under Wine it drops the old file's attributes, leaves a file
-// of its own behind when the target is in use, and costs more than the
+namespace {
+
+// The open file given the target's name, in one step of the file system,
+// replacing what stands there only when `replace` says so. Through the open
+// handle: MoveFileExW would open the file again by its name and close it,
+// three more round trips to the Wine server. The name is made full first,
+// from the current folder as CreateFileW reads it, so that no layer under
+// the rename reads a relative name its own way.
+bool RenameOpenFile(TFileHandle file, const std::u16string& target, bool replace) {
+  std::wstring name = LongFormWherever(FullPath(WidePath(target)));
+  std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t);
+  std::vector<std::max_align_t> buffer((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = replace;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(rename->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
+  return ::SetFileInformationByHandle(AsHandle(file), FileRenameInfo, rename, static_cast<DWORD>(size)) != 0;
+}
+
+}  // namespace
+
+// Kept from deletion, and where it lies beside its target, renamed there
+// while it is still open: a rename, which the file system makes in one step.
+// Not ReplaceFileW: under Wine it drops the old file's attributes, leaves a
+// file of its own behind when the target is in use, and costs more than the
 // rename; the attributes are the new file's from its creation on. Without
 // write-through: the bytes were accepted, and the rename needs no flush. A
-// new file's move never replaces a file that came meanwhile.
+// new file's move never replaces a file that came meanwhile. The mark is
+// taken back before the rename, never after: a file renamed while marked is
+// deleted under its new name when closed, and the old file with it. Closing
+// a local file reports nothing of its bytes on Windows (a failed write, or
+// the room a flush found missing, was told before), so a file that was
+// renamed stays, however its close ends.
 TPlacing PutFileInPlace(TFileInProgress& file) {
   if (!IsOpen(file.file) || hooks::FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
   bool fault = hooks::FaultHere(TFault::WriteLocal);
   if (file.provisional && !DeleteOnClose(file.file, false)) return TPlacing::Failed;
-  bool closed = ::CloseHandle(AsHandle(Release(file.file))) != 0;
-  hooks::FileClosed();
   bool underItsName = file.path.empty();
-  if (!closed || fault) {
+  if (fault) {
+    file.file = TFile();
     if (underItsName) ::DeleteFileW(LocalApiPath(file.target).c_str());
     return TPlacing::Failed;
   }
-  if (!underItsName && !::MoveFileExW(LocalApiPath(file.path).c_str(), LocalApiPath(file.target).c_str(),
-                                      file.replaces ? MOVEFILE_REPLACE_EXISTING : 0)) {
+  if (!underItsName && !RenameOpenFile(file.file.handle, file.target, file.replaces)) {
     DWORD error = ::GetLastError();
     bool taken = !file.replaces && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
     return taken ? TPlacing::TargetTaken : TPlacing::Failed;
+  }
+  bool closed = ::CloseHandle(AsHandle(Release(file.file))) != 0;
+  hooks::FileClosed();
+  if (!closed && underItsName) {
+    ::DeleteFileW(LocalApiPath(file.target).c_str());
+    return TPlacing::Failed;
   }
   file.placed = true;
   return TPlacing::Placed;

@@ -1057,6 +1057,40 @@ TEST(LocalFiles, ReservedRoomIsHeldAndImpossibleRoomRefused) {
 #endif
 }
 
+// A file written beside its target is put where the target's path leads,
+// however the host spells it: with "/" or "\", through "..", or relative to
+// the current folder. It replaces an old file there, or stands new where
+// files are named beside first; nothing else is left in the folder.
+TEST(LocalFiles, FileWrittenBesideLandsWhereItsPathLeads) {
+  TPluginNotes notes(kExampleNotes);
+  const fs::path started = fs::current_path();
+  for (bool provisional : {true, false}) {
+    platform::UseProvisionalFiles(provisional);
+    for (int flags : {0, kCopyOverwrite}) {
+      if (flags == 0 && provisional) continue;  // written under its own name: nothing to move
+      TLocalFolder folder;
+      fs::create_directory(folder.path / "sub");
+      const std::string spellings[] = {folder.path.string() + "/sub/../note.txt",
+                                       folder.path.string() + platform::kHostPathSeparator + "sub" +
+                                           platform::kHostPathSeparator + ".." + platform::kHostPathSeparator +
+                                           "note.txt",
+                                       "note.txt"};
+      for (const std::string& target : spellings) {
+        std::string what = target + (flags != 0 ? ", over an old file" : ", new file") +
+                           (provisional ? "" : ", named files");
+        fs::remove(folder.path / "note.txt");
+        if (flags != 0) WriteFile(folder.Place("note.txt"), "old text");
+        fs::current_path(folder.path);
+        int result = GetFileW("\\Work\\Shopping", target, flags);
+        fs::current_path(started);
+        EXPECT_EQ(ResultName(result), ResultName(kFileOk)) << what;
+        EXPECT_EQ(folder.Contents(), (TContents{{"note.txt", "Shopping\r\nmilk\r\n"}, {"sub", "/"}})) << what;
+      }
+    }
+  }
+  platform::UseProvisionalFiles(true);
+}
+
 #ifndef _WIN32
 // Run as root, a replaced file keeps its user and group besides its
 // permissions, as a file written in place would. A user who may not give
