@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,19 +30,30 @@ enum class TNameForm { Ansi, Unicode };
 // from a name to its entry. A folder's names lie one after another in one
 // buffer; the index is a table of open addressing over it, so that no name is
 // kept twice and none needs an allocation of its own.
+// The numbers of a folder's names share one block: first where each name
+// ends in `text`, then the entry each names, then the slots of the index (by
+// a name's hash: its place + 1, or 0 where none is).
 template <typename TChar>
 struct TFolderNames {
   std::basic_string<TChar> text;       // every name, in the order of the folder's entries
-  std::vector<std::uint32_t> ends;     // where each name ends in `text`
-  std::vector<std::uint32_t> entries;  // the entry each name names
-  std::vector<std::uint32_t> slots;    // by a name's hash: its place + 1, or 0 where none is
+  std::vector<std::uint32_t> numbers;  // ends, entries and slots, one after the other
+  std::uint32_t count = 0;             // of names
 };
+
+template <typename TChar>
+const std::uint32_t* EndsOf(const TFolderNames<TChar>& folder) { return folder.numbers.data(); }
+template <typename TChar>
+const std::uint32_t* NamedEntries(const TFolderNames<TChar>& folder) { return folder.numbers.data() + folder.count; }
+template <typename TChar>
+std::span<const std::uint32_t> SlotsOf(const TFolderNames<TChar>& folder) {
+  return std::span<const std::uint32_t>(folder.numbers).subspan(2 * std::size_t{folder.count});
+}
 
 // The shown name at `place` among a folder's names.
 template <typename TChar>
 std::basic_string_view<TChar> NameAt(const TFolderNames<TChar>& folder, std::size_t place) {
-  std::size_t start = place == 0 ? 0 : folder.ends[place - 1];
-  return std::basic_string_view<TChar>(folder.text).substr(start, folder.ends[place] - start);
+  std::size_t start = place == 0 ? 0 : EndsOf(folder)[place - 1];
+  return std::basic_string_view<TChar>(folder.text).substr(start, EndsOf(folder)[place] - start);
 }
 
 // A hash of a name's bytes, eight at a time, mixed so that its high bits
@@ -73,33 +85,36 @@ inline std::size_t FirstSlot(std::uint32_t hash, std::size_t count) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * count) >> 32);
 }
 
-// The index of `folder`'s names: a third of its slots stay empty, so a search
-// ends soon. The first of two equal names is the one found.
+// The index of `folder`'s names, after its ends and entries: a third of its
+// slots stay empty, so a search ends soon. The first of two equal names is
+// the one found.
 template <typename TChar>
 void IndexNames(TFolderNames<TChar>& folder) {
-  std::size_t count = folder.ends.size();
-  folder.slots.assign(count + count / 2 + 1, 0);
+  std::size_t count = folder.count, slotCount = count + count / 2 + 1;
+  folder.numbers.resize(2 * count + slotCount, 0);
+  std::uint32_t* slots = folder.numbers.data() + 2 * count;
   for (std::size_t place = 0; place < count; ++place) {
-    std::size_t slot = FirstSlot(NameHash(NameAt(folder, place)), folder.slots.size());
-    while (folder.slots[slot] != 0) slot = slot + 1 == folder.slots.size() ? 0 : slot + 1;
-    folder.slots[slot] = static_cast<std::uint32_t>(place + 1);
+    std::size_t slot = FirstSlot(NameHash(NameAt(folder, place)), slotCount);
+    while (slots[slot] != 0) slot = slot + 1 == slotCount ? 0 : slot + 1;
+    slots[slot] = static_cast<std::uint32_t>(place + 1);
   }
 }
 
 // A folder's names packed from `names`, beside the entries they name.
 template <typename TChar>
 TFolderNames<TChar> PackedNames(const std::vector<std::basic_string<TChar>>& names,
-                                std::vector<std::uint32_t> entries) {
+                                const std::vector<std::uint32_t>& entries) {
   TFolderNames<TChar> folder;
+  folder.count = static_cast<std::uint32_t>(names.size());
   std::size_t length = 0;
   for (const auto& name : names) length += name.size();
   folder.text.reserve(length);
-  folder.ends.reserve(names.size());
+  folder.numbers.reserve(2 * names.size() + names.size() + names.size() / 2 + 1);
   for (const auto& name : names) {
     folder.text += name;
-    folder.ends.push_back(static_cast<std::uint32_t>(folder.text.size()));
+    folder.numbers.push_back(static_cast<std::uint32_t>(folder.text.size()));
   }
-  folder.entries = std::move(entries);
+  folder.numbers.insert(folder.numbers.end(), entries.begin(), entries.end());
   IndexNames(folder);
   return folder;
 }
@@ -146,7 +161,7 @@ const TFolderNames<TChar>& FolderNames(TNameTables& tables, std::uint32_t folder
   if (found != table.end()) return found->second;
   TFolderEntries made = entriesOf();
   TFolderNames<TChar> names =
-      PackedNames(ShownNames<TChar>(made.sources, platform::FileNameRules(), noteExtension), std::move(made.entries));
+      PackedNames(ShownNames<TChar>(made.sources, platform::FileNameRules(), noteExtension), made.entries);
   return table.emplace(folder, std::move(names)).first->second;
 }
 
@@ -154,11 +169,12 @@ const TFolderNames<TChar>& FolderNames(TNameTables& tables, std::uint32_t folder
 // nothing when none.
 template <typename TChar>
 std::optional<std::uint32_t> EntryNamed(const TFolderNames<TChar>& folder, std::basic_string_view<TChar> name) {
-  if (folder.slots.empty()) return std::nullopt;
-  std::size_t slot = FirstSlot(NameHash(name), folder.slots.size());
-  for (; folder.slots[slot] != 0; slot = slot + 1 == folder.slots.size() ? 0 : slot + 1) {
-    std::size_t place = folder.slots[slot] - 1;
-    if (SameName(NameAt(folder, place), name)) return folder.entries[place];
+  std::span<const std::uint32_t> slots = SlotsOf(folder);
+  if (slots.empty()) return std::nullopt;
+  for (std::size_t slot = FirstSlot(NameHash(name), slots.size()); slots[slot] != 0;
+       slot = slot + 1 == slots.size() ? 0 : slot + 1) {
+    std::size_t place = slots[slot] - 1;
+    if (SameName(NameAt(folder, place), name)) return NamedEntries(folder)[place];
   }
   return std::nullopt;
 }
