@@ -27,12 +27,11 @@
 enum class TNameForm { Ansi, Unicode };
 
 // The shown names of one folder's entries in one host form, and the way back
-// from a name to its entry. A folder's names lie one after another in one
-// buffer; the index is a table of open addressing over it, so that no name is
-// kept twice and none needs an allocation of its own.
-// The numbers of a folder's names share one block: first where each name
-// ends in `text`, then the entry each names, then the slots of the index (by
-// a name's hash: its place + 1, or 0 where none is).
+// from a name to its entry. The names lie one after another in one buffer,
+// and the index is a table of open addressing over it, so that no name is
+// kept twice and none needs an allocation of its own. The numbers share one
+// block: where each name ends in `text`, then the entry each names, then the
+// slots of the index (by a name's hash: its place + 1, or 0 where none is).
 template <typename TChar>
 struct TFolderNames {
   std::basic_string<TChar> text;       // every name, in the order of the folder's entries
@@ -40,6 +39,7 @@ struct TFolderNames {
   std::uint32_t count = 0;             // of names
 };
 
+// The three parts of a folder's numbers.
 template <typename TChar>
 const std::uint32_t* EndsOf(const TFolderNames<TChar>& folder) { return folder.numbers.data(); }
 template <typename TChar>
