@@ -33,8 +33,8 @@ const TFolderNames<char16_t>& UnicodeNamesIn(TNotesModel& model, std::uint32_t f
 std::u16string NameWithoutExtension(TNotesModel& model, std::uint32_t entry, TNameForm form) {
   const TModelEntry& shown = model.entries[entry];
   if (form == TNameForm::Ansi)
-    return WithoutExtension(AnsiNamesIn(model, shown.parent).names[shown.place], model.noteExtension);
-  return WithoutExtension(UnicodeNamesIn(model, shown.parent).names[shown.place], model.noteExtension);
+    return WithoutExtension(NameAt(AnsiNamesIn(model, shown.parent), shown.place), model.noteExtension);
+  return WithoutExtension(NameAt(UnicodeNamesIn(model, shown.parent), shown.place), model.noteExtension);
 }
 
 std::u16string UrlThrough(std::string_view storedUrl, TNameForm form) {
@@ -58,10 +58,10 @@ std::optional<std::uint32_t> NamedAlike(TNotesModel& named, std::uint32_t entry,
                                         std::uint32_t folder, TNameForm form) {
   const TModelEntry& shown = named.entries[entry];
   if (form == TNameForm::Ansi) {
-    const std::string& name = AnsiNamesIn(named, shown.parent).names[shown.place];
+    std::string_view name = NameAt(AnsiNamesIn(named, shown.parent), shown.place);
     return EntryNamed(AnsiNamesIn(tree, folder), name);
   }
-  const std::u16string& name = UnicodeNamesIn(named, shown.parent).names[shown.place];
+  std::u16string_view name = NameAt(UnicodeNamesIn(named, shown.parent), shown.place);
   return EntryNamed(UnicodeNamesIn(tree, folder), name);
 }
 

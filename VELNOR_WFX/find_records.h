@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "PLUGIN_Main/find_data.h"
 #include "PLUGIN_Main/notes_model.h"
@@ -18,7 +19,7 @@
 // shows (without a date, the other two stay zero). `shownName` is cut to the
 // record's capacity; every other field is zero.
 template <typename TChar>
-void MakeFindData(const TModelEntry& entry, const std::basic_string<TChar>& shownName, std::uint64_t noteSize,
+void MakeFindData(const TModelEntry& entry, std::basic_string_view<TChar> shownName, std::uint64_t noteSize,
                   TFindDataOf<TChar>& record) {
   std::memset(&record, 0, sizeof record);
   record.dwFileAttributes = entry.folder ? kDirectoryAttribute : 0;

@@ -34,9 +34,9 @@ const TFolderNames<TChar>& NamesIn(TNotesModel& model, std::uint32_t folder) {
 
 // The shown name of one entry.
 template <typename TChar>
-const std::basic_string<TChar>& ShownName(TNotesModel& model, std::uint32_t entry) {
+std::basic_string_view<TChar> ShownName(TNotesModel& model, std::uint32_t entry) {
   const TModelEntry& shown = model.entries[entry];
-  return NamesIn<TChar>(model, shown.parent).names[shown.place];
+  return NameAt(NamesIn<TChar>(model, shown.parent), shown.place);
 }
 
 // The entry that `path` names: "\" (or "/") before every folder's and the
@@ -46,11 +46,13 @@ template <typename TChar>
 std::optional<std::uint32_t> EntryAt(TNotesModel& model, std::basic_string_view<TChar> path) {
   if (path.empty() || !IsPathSeparator(path[0])) return std::nullopt;
   std::uint32_t entry = kRootEntry;
-  for (std::basic_string_view<TChar> name : NamesOnPath(path)) {
+  for (std::size_t from = 1; from < path.size();) {
+    std::size_t end = NameEndOnPath(path, from);
     if (!model.entries[entry].folder) return std::nullopt;
-    std::optional<std::uint32_t> next = EntryNamed(NamesIn<TChar>(model, entry), std::basic_string<TChar>(name));
+    std::optional<std::uint32_t> next = EntryNamed(NamesIn<TChar>(model, entry), path.substr(from, end - from));
     if (!next) return std::nullopt;
     entry = *next;
+    from = end + 1;
   }
   return entry;
 }

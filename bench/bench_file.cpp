@@ -92,7 +92,7 @@ bool CollectFolderNotes(const std::string& notesPath, TNotesModel& model, std::u
     if (entry.folder) continue;
     std::string body;
     read = DownloadBody(notes.handle, model, child, body) && read;
-    file.bigFolderNames.push_back(ShownName<char>(model, child));
+    file.bigFolderNames.emplace_back(ShownName<char>(model, child));
     file.bigFolderLocalNames.push_back(LocalName(file.bigFolderNames.back()));
     file.bigFolderBodies.push_back(body);
     file.bigFolderNotesW.push_back(RemotePath<char16_t>(model, child));

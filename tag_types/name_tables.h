@@ -5,11 +5,16 @@
 // host's character type below the entry points knows it here.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,12 +27,97 @@
 enum class TNameForm { Ansi, Unicode };
 
 // The shown names of one folder's entries in one host form, and the way back
-// from a name to its entry.
+// from a name to its entry. The names lie one after another in one buffer,
+// and the index is a table of open addressing over it, so that no name is
+// kept twice and none needs an allocation of its own. The numbers share one
+// block: where each name ends in `text`, then the entry each names, then the
+// slots of the index (by a name's hash: its place + 1, or 0 where none is).
 template <typename TChar>
 struct TFolderNames {
-  std::vector<std::basic_string<TChar>> names;  // in the order of the folder's entries
-  std::unordered_map<std::basic_string<TChar>, std::uint32_t> entryByName;
+  std::basic_string<TChar> text;       // every name, in the order of the folder's entries
+  std::vector<std::uint32_t> numbers;  // ends, entries and slots, one after the other
+  std::uint32_t count = 0;             // of names
 };
+
+// The three parts of a folder's numbers.
+template <typename TChar>
+const std::uint32_t* EndsOf(const TFolderNames<TChar>& folder) { return folder.numbers.data(); }
+template <typename TChar>
+const std::uint32_t* NamedEntries(const TFolderNames<TChar>& folder) { return folder.numbers.data() + folder.count; }
+template <typename TChar>
+std::span<const std::uint32_t> SlotsOf(const TFolderNames<TChar>& folder) {
+  return std::span<const std::uint32_t>(folder.numbers).subspan(2 * std::size_t{folder.count});
+}
+
+// The shown name at `place` among a folder's names.
+template <typename TChar>
+std::basic_string_view<TChar> NameAt(const TFolderNames<TChar>& folder, std::size_t place) {
+  std::size_t start = place == 0 ? 0 : EndsOf(folder)[place - 1];
+  return std::basic_string_view<TChar>(folder.text).substr(start, EndsOf(folder)[place] - start);
+}
+
+// A hash of a name's bytes, eight at a time, mixed so that its high bits
+// (those FirstSlot takes) depend on every byte.
+template <typename TChar>
+std::uint32_t NameHash(std::basic_string_view<TChar> name) {
+  const char* bytes = reinterpret_cast<const char*>(name.data());
+  std::size_t left = name.size() * sizeof(TChar);
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ left, word = 0;
+  for (; left >= sizeof word; bytes += sizeof word, left -= sizeof word) {
+    std::memcpy(&word, bytes, sizeof word);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  word = 0;
+  std::memcpy(&word, bytes, left);
+  hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>((hash ^ (hash >> 29)) >> 32);
+}
+
+// Two names alike, unit for unit.
+template <typename TChar>
+bool SameName(std::basic_string_view<TChar> one, std::basic_string_view<TChar> other) {
+  return one.size() == other.size() && std::memcmp(one.data(), other.data(), one.size() * sizeof(TChar)) == 0;
+}
+
+// The slot a hash starts its search at, among `count` slots (more than none).
+inline std::size_t FirstSlot(std::uint32_t hash, std::size_t count) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * count) >> 32);
+}
+
+// The index of `folder`'s names, after its ends and entries: a third of its
+// slots stay empty, so a search ends soon. The first of two equal names is
+// the one found.
+template <typename TChar>
+void IndexNames(TFolderNames<TChar>& folder) {
+  std::size_t count = folder.count, slotCount = count + count / 2 + 1;
+  folder.numbers.resize(2 * count + slotCount, 0);
+  std::uint32_t* slots = folder.numbers.data() + 2 * count;
+  for (std::size_t place = 0; place < count; ++place) {
+    std::size_t slot = FirstSlot(NameHash(NameAt(folder, place)), slotCount);
+    while (slots[slot] != 0) slot = slot + 1 == slotCount ? 0 : slot + 1;
+    slots[slot] = static_cast<std::uint32_t>(place + 1);
+  }
+}
+
+// A folder's names packed from `names`, beside the entries they name.
+template <typename TChar>
+TFolderNames<TChar> PackedNames(const std::vector<std::basic_string<TChar>>& names,
+                                const std::vector<std::uint32_t>& entries) {
+  TFolderNames<TChar> folder;
+  folder.count = static_cast<std::uint32_t>(names.size());
+  std::size_t length = 0;
+  for (const auto& name : names) length += name.size();
+  folder.text.reserve(length);
+  folder.numbers.reserve(2 * names.size() + names.size() + names.size() / 2 + 1);
+  for (const auto& name : names) {
+    folder.text += name;
+    folder.numbers.push_back(static_cast<std::uint32_t>(folder.text.size()));
+  }
+  folder.numbers.insert(folder.numbers.end(), entries.begin(), entries.end());
+  IndexNames(folder);
+  return folder;
+}
 
 // The names kept of a tree, by folder; ANSI names belong to the code page
 // they were made in.
@@ -70,18 +160,23 @@ const TFolderNames<TChar>& FolderNames(TNameTables& tables, std::uint32_t folder
   auto found = table.find(folder);
   if (found != table.end()) return found->second;
   TFolderEntries made = entriesOf();
-  TFolderNames<TChar> names{ShownNames<TChar>(made.sources, platform::FileNameRules(), noteExtension), {}};
-  for (std::size_t place = 0; place < names.names.size(); ++place)
-    names.entryByName.emplace(names.names[place], made.entries[place]);
+  TFolderNames<TChar> names =
+      PackedNames(ShownNames<TChar>(made.sources, platform::FileNameRules(), noteExtension), made.entries);
   return table.emplace(folder, std::move(names)).first->second;
 }
 
-// The entry `name` names among the names of a folder; nothing when none.
+// The entry `name` names among the names of a folder, unit for unit;
+// nothing when none.
 template <typename TChar>
-std::optional<std::uint32_t> EntryNamed(const TFolderNames<TChar>& folder, const std::basic_string<TChar>& name) {
-  auto found = folder.entryByName.find(name);
-  if (found == folder.entryByName.end()) return std::nullopt;
-  return found->second;
+std::optional<std::uint32_t> EntryNamed(const TFolderNames<TChar>& folder, std::basic_string_view<TChar> name) {
+  std::span<const std::uint32_t> slots = SlotsOf(folder);
+  if (slots.empty()) return std::nullopt;
+  for (std::size_t slot = FirstSlot(NameHash(name), slots.size()); slots[slot] != 0;
+       slot = slot + 1 == slots.size() ? 0 : slot + 1) {
+    std::size_t place = slots[slot] - 1;
+    if (SameName(NameAt(folder, place), name)) return NamedEntries(folder)[place];
+  }
+  return std::nullopt;
 }
 
 template <typename TChar>
@@ -89,28 +184,27 @@ bool IsPathSeparator(TChar unit) {
   return unit == TChar('\\') || unit == TChar('/');
 }
 
-// The names between the separators ("\" or "/") of `path`, which starts with
-// one; in ANSI text a separator is only ever a whole character, never the
-// second byte of a double-byte one. A separator at the end adds no name.
+// Where the name on `path` that starts at `from` ends: at the next separator
+// ("\" or "/") or at the path's end. In UTF-16 no unit of a surrogate pair is
+// a separator, so every unit is looked at; in ANSI text a separator is only
+// ever a whole character, never the second byte of a double-byte one.
 template <typename TChar>
-std::vector<std::basic_string_view<TChar>> NamesOnPath(std::basic_string_view<TChar> path) {
-  std::vector<std::basic_string_view<TChar>> names;
-  std::size_t nameStart = 1;
-  for (std::size_t at = 1; at < path.size(); at += THostForm<TChar>::CharacterAt(path, at)) {
-    if (!IsPathSeparator(path[at])) continue;
-    names.push_back(path.substr(nameStart, at - nameStart));
-    nameStart = at + 1;
+std::size_t NameEndOnPath(std::basic_string_view<TChar> path, std::size_t from) {
+  if constexpr (THostForm<TChar>::kUnicode) {
+    while (from < path.size() && !IsPathSeparator(path[from])) ++from;
+    return from;
+  } else {
+    while (from < path.size() && !IsPathSeparator(path[from])) from += THostForm<TChar>::CharacterAt(path, from);
+    return std::min(from, path.size());
   }
-  if (nameStart < path.size()) names.push_back(path.substr(nameStart));
-  return names;
 }
 
 // A shown name as UTF-16 without `extension` at its end, the extension in
 // the name's form.
 template <typename TChar>
-std::u16string WithoutExtension(const std::basic_string<TChar>& name, std::u16string_view extension) {
+std::u16string WithoutExtension(std::basic_string_view<TChar> name, std::u16string_view extension) {
   using TForm = THostForm<TChar>;
-  typename TForm::TText shown = name, inForm = TForm::FromUtf16(extension);
+  typename TForm::TText shown(name), inForm = TForm::FromUtf16(extension);
   if (!inForm.empty() && shown.ends_with(inForm)) shown.resize(shown.size() - inForm.size());
   return TForm::ToUtf16(shown);
 }

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "tag_types/characters.h"
 #include "tag_types/host_form.h"
+#include "tag_types/name_tables.h"
 #include "tag_types/note_lines.h"
 #include "tag_types/note_text.h"
 #include "tag_types/utf.h"
@@ -186,6 +187,41 @@ TEST(Names, ListedNamesOpenTheirNotes) {
       }
     }
   }
+}
+
+// A folder's names table gives back each name at its place and finds each
+// name's entry unit for unit: a name differing in letter case, one unit
+// longer or shorter, or half a surrogate pair names nothing; of two equal
+// names the first is found. Enough names that searches pass full slots and
+// wrap around the end of the table.
+template <typename TChar>
+void CheckNamesTable(const std::vector<std::basic_string<TChar>>& names,
+                     const std::vector<std::basic_string<TChar>>& absent) {
+  constexpr std::uint32_t kFirstEntry = 1000;
+  std::vector<std::uint32_t> entries;
+  for (std::size_t place = 0; place < names.size(); ++place)
+    entries.push_back(kFirstEntry + static_cast<std::uint32_t>(place));
+  const TFolderNames<TChar> table = PackedNames(names, entries);
+  for (std::size_t place = 0; place < names.size(); ++place) {
+    EXPECT_EQ(NameAt(table, place), names[place]) << place;
+    auto first = static_cast<std::uint32_t>(std::find(names.begin(), names.end(), names[place]) - names.begin());
+    EXPECT_EQ(EntryNamed(table, std::basic_string_view<TChar>(names[place])), kFirstEntry + first) << place;
+  }
+  for (const auto& name : absent)
+    EXPECT_EQ(EntryNamed(table, std::basic_string_view<TChar>(name)), std::nullopt) << name.size();
+}
+
+TEST(Names, AFolderTableFindsEachNameExactly) {
+  std::vector<std::u16string> unicode{u"memo.txt", u"Memo (2).txt", u"\U0001F600 smile.txt",
+                                      u"\u0416\u0416.txt", u"memo.txt", u"x"};
+  for (int number = 0; number < 500; ++number)
+    unicode.push_back(u"Note " + THostForm<char16_t>::FromAscii(std::to_string(number)) + u".txt");
+  CheckNamesTable<char16_t>(unicode, {u"MEMO.TXT", u"memo", u"memo.txt ", u"\xD83D", u"\U0001F600 smile.tx",
+                                      u"\u0436\u0436.txt", u"", u"Note 500.txt", u"note 1.txt", u"X"});
+  std::vector<std::string> ansi{"memo.txt", "\x82\xA0\x5C.txt", "\xC6\xC6.txt", "memo.txt", "Memo (2).txt"};
+  for (int number = 0; number < 500; ++number) ansi.push_back("Note " + std::to_string(number) + ".txt");
+  CheckNamesTable<char>(ansi, {"MEMO.TXT", "\x82\xA0", "\xE6\xE6.txt", "", "Note 500.txt"});
+  CheckNamesTable<char16_t>({}, {u"", u"memo.txt"});
 }
 
 // Names are unique in the form the host is given: two Cyrillic titles of one

@@ -175,7 +175,7 @@ std::basic_string<TChar> PathThrough(TNotesModel& model, std::uint32_t entry) {
   if (entry == kRootEntry) return std::basic_string<TChar>(1, TChar('\\'));
   std::basic_string<TChar> folder = PathThrough<TChar>(model, model.entries[entry].parent);
   if (folder.size() > 1) folder += TChar('\\');
-  return folder + ShownName<TChar>(model, entry);
+  return folder.append(ShownName<TChar>(model, entry));
 }
 
 // Every entry of `before`, named through the set of TChar, against `after`.
