@@ -30,12 +30,23 @@ struct TDecimalReading {
   // Past this, one more digit may not fit; every number the fields take
   // (at most 2^63) is far below it.
   static constexpr std::uint64_t kLargestBeforeADigit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+  static constexpr std::ptrdiff_t kDigitsThatFit = std::numeric_limits<std::uint64_t>::digits10;
 
   // The run of digits from `at` on, the most of a number, in one loop;
   // returns where it ends.
   const char* TakeDigits(const char* at, const char* end) {
     std::uint64_t value = magnitude;
     bool over = tooLarge;
+    // After no digit or only zeros, a run of up to 19 digits cannot
+    // overflow: no test for each of them.
+    const char* runEnd = at;
+    while (runEnd < end && IsDigit(*runEnd)) ++runEnd;
+    if (value == 0 && !over && runEnd - at <= kDigitsThatFit) {
+      for (; at < runEnd; ++at) value = value * 10 + static_cast<std::uint64_t>(*at - '0');
+      magnitude = value;
+      step = TStep::Digits;
+      return at;
+    }
     for (; at < end && IsDigit(*at); ++at) {
       if (value > kLargestBeforeADigit) over = true;
       else value = value * 10 + static_cast<std::uint64_t>(*at - '0');

@@ -27,18 +27,45 @@ enum TTagKind { tgUnknown, tgId, tgName, tgCreated, tgUrl };
 // the longest key.
 inline constexpr std::size_t kFieldKeyEnd = 1 + std::string_view("CREATED").size();
 
+// The key of `kind` as the file writes it; empty for keys of no kind the
+// plugin reads.
+inline std::string_view KeyOf(TTagKind kind) {
+  switch (kind) {
+    case tgId: return "ID";
+    case tgName: return "NAME";
+    case tgCreated: return "CREATED";
+    case tgUrl: return "URL";
+    case tgUnknown: break;
+  }
+  return {};
+}
+
 // The kind of the key that starts at the line's second character (the first,
 // a tab in the file, is not looked at). A prefix test: IDX counts as ID.
-TTagKind ClassifyFieldLine(std::string_view line);
+// No key starts another, and each starts with a letter of its own: that
+// letter names the one key to test. Inline, as the walk asks it of nearly
+// every line of the file.
+inline TTagKind ClassifyFieldLine(std::string_view line) {
+  if (line.size() < 2) return tgUnknown;
+  std::string_view text = line.substr(1);
+  auto kindIf = [&](TTagKind kind) { return text.starts_with(KeyOf(kind)) ? kind : tgUnknown; };
+  switch (text.front()) {
+    case 'I': return kindIf(tgId);
+    case 'N': return kindIf(tgName);
+    case 'C': return kindIf(tgCreated);
+    case 'U': return kindIf(tgUrl);
+    default: return tgUnknown;
+  }
+}
 
 // The length of the key of `kind`; 0 for keys of no kind the plugin reads.
-std::size_t KeyLength(TTagKind kind);
+inline std::size_t KeyLength(TTagKind kind) { return KeyOf(kind).size(); }
 
 // What follows the first "=" of the line; the whole line when it has none.
 std::string_view FieldValue(std::string_view line);
 
 // True when the line opens an entry of any kind.
-bool IsEntryLine(std::string_view line);
+inline bool IsEntryLine(std::string_view line) { return !line.empty() && line.front() == kEntryMark; }
 
 // True when the line ends an entry's field block: an empty line, or a line
 // that opens an entry or closes a folder, even when the empty line before it

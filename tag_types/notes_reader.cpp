@@ -4,6 +4,7 @@
 #include "tag_types/notes_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tag_types/names.h"
@@ -26,9 +27,19 @@ struct TWalkState {
   std::size_t openFolders = 0;    // entered and not yet closed
 };
 
-// Lines outside entries are kept only as far as their kind shows.
+// Lines outside entries are kept only as far as their kind shows. Most
+// stand whole in the block with no CR in that start, which is then taken
+// where it stands, as ReadLine would take it.
 bool ReadNextLine(TWalkState& state) {
   std::string_view line;
+  if (PeekLineInBlock(state.file, line)) {
+    std::string_view start = line.substr(0, kLineStartKept);
+    if (std::memchr(start.data(), '\r', start.size()) == nullptr) {
+      state.line.assign(start);
+      StepPastPeekedLine(state.file, line);
+      return true;  // as ReadLine: a read that fails after the line shows as the end
+    }
+  }
   bool read = ReadLine(state.file, line, kLineStartKept);
   state.line.assign(line);
   return read;

@@ -224,7 +224,7 @@ bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string
   return !file.failed;
 }
 
-bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
+bool PeekLineOutsideBlock(TTextFile& file, std::string_view& raw) {
   FillBlock(file);
   TLineInBlock whole;
   if (!WholeLineInBlock(file, whole)) return false;
@@ -232,13 +232,7 @@ bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
   return true;
 }
 
-void StepPastPeekedLine(TTextFile& file, std::string_view raw) {
-  file.lineOffset = TextPosition(file);
-  const char* stop = raw.data() + raw.size();
-  if (stop < file.block.data() + file.filled && *stop == kCarriageReturn) ++stop;  // the CR of a CR LF
-  ConsumeLine(file, stop);
-  FillBlock(file);  // as ReadLine does
-}
+void ReadBlockAfterPeekedLine(TTextFile& file) { FillBlock(file); }
 
 bool AtEndOfFile(const TTextFile& file) { return file.next >= file.filled && NothingLeftToRead(file); }
 

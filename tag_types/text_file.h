@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -77,10 +78,10 @@ bool ReadLineAsFarAsWanted(TTextFile& file, const std::function<bool(std::string
 // the other ReadLine functions instead). Reads nothing but a block that the
 // last read left empty; the view stays valid until the line is stepped
 // past. False when the line runs on past the block, or a read fails.
-bool PeekLineInBlock(TTextFile& file, std::string_view& raw);
+inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw);
 
 // Steps past the line PeekLineInBlock gave, as ReadLine would have read it.
-void StepPastPeekedLine(TTextFile& file, std::string_view raw);
+inline void StepPastPeekedLine(TTextFile& file, std::string_view raw);
 
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.
@@ -88,3 +89,31 @@ bool AtEndOfFile(const TTextFile& file);
 
 // Where the next unread byte stands in the file.
 std::uint64_t TextPosition(const TTextFile& file);
+
+// The walk peeks at nearly every line of the file: a line whose LF is in the
+// block, and the step past it within the block, cost no call; the rest (an
+// empty block, a line that runs on, a block to read) is done out of line.
+bool PeekLineOutsideBlock(TTextFile& file, std::string_view& raw);
+void ReadBlockAfterPeekedLine(TTextFile& file);
+
+inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
+  if (file.next < file.filled) {
+    const char* begin = file.block.data() + file.next;
+    if (auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', file.filled - file.next))) {
+      std::size_t length = static_cast<std::size_t>(lineFeed - begin);
+      if (length > 0 && lineFeed[-1] == '\r') --length;
+      raw = std::string_view(begin, length);
+      return true;
+    }
+  }
+  return PeekLineOutsideBlock(file, raw);
+}
+
+inline void StepPastPeekedLine(TTextFile& file, std::string_view raw) {
+  file.lineOffset = file.blockOffset + file.next;
+  auto stop = static_cast<std::size_t>(raw.data() + raw.size() - file.block.data());
+  if (stop < file.filled && file.block[stop] == '\r') ++stop;  // the CR of a CR LF
+  if (stop < file.filled) ++stop;                             // the LF
+  file.next = stop;
+  if (file.next >= file.filled) ReadBlockAfterPeekedLine(file);  // as ReadLine does
+}

@@ -40,6 +40,26 @@ TEST(EntryFields, IdIsASigned32BitDecimal) {
   }
 }
 
+// A run of up to 19 digits after none or only zeros is read without a test
+// for each digit: runs at that edge, and longer ones of leading zeros, read
+// as any other.
+TEST(EntryFields, NumbersOfAbout19DigitsReadAsAnyOther) {
+  const std::pair<std::string, std::uint32_t> created[] = {
+      {"1000000000000000000", 2808348672u},    {"1234567890123456789", 2112454933u},
+      {"9999999999999999999", 0u},             {"18446744073709551615", 0u},
+      {"-9223372036854775807", 1u},            {"0009223372036854775807", 0xFFFFFFFFu},
+      {"0000000000000000000000000005", 5u},    {"99999999999999999999999", 0u}};
+  for (const auto& [value, expected] : created) {
+    EXPECT_EQ(FieldsAfter("\tCREATED=" + value).created, expected) << value;
+    TEntryFields fields;
+    EXPECT_EQ(TakeFieldLine("\tCREATED=" + value + " ", fields), tgCreated);
+    EXPECT_EQ(fields.created, expected) << value << " and a blank";
+  }
+  EXPECT_EQ(FieldsAfter("\tID=00000000000000000042").id, 42);
+  EXPECT_EQ(FieldsAfter("\tID=0000000000000000002147483647").id, 2147483647);
+  EXPECT_EQ(FieldsAfter("\tID=0000000000000000002147483648").id, 0);
+}
+
 // A damaged number costs that value only: the ID is 0, the date none.
 TEST(EntryFields, MalformedNumbersStoreZero) {
   const char* badIds[] = {"", " ", "abc", "2147483648", "-2147483649", "1.5",
