@@ -75,10 +75,13 @@ TResult Guarded(TResult failure, TBody body) {
 }
 
 // A zero-terminated string from the host in the plugin's form.
+// Measured first, so that the copy is made in one allocation.
 template <typename TChar, typename THostChar>
 std::basic_string<TChar> HostText(const THostChar* text) {
-  std::basic_string<TChar> copy;
-  for (; *text != 0; ++text) copy += static_cast<TChar>(*text);
+  const THostChar* end = text;
+  while (*end != 0) ++end;
+  std::basic_string<TChar> copy(static_cast<std::size_t>(end - text), TChar{});
+  std::transform(text, end, copy.begin(), [](THostChar unit) { return static_cast<TChar>(unit); });
   return copy;
 }
 

@@ -16,10 +16,12 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
 #include "tag_types/host_form.h"
+#include "tag_types/name_hash.h"
 #include "tag_types/names.h"
 
 // The set of entry points a host called, as what is below them is told of
@@ -56,35 +58,6 @@ std::basic_string_view<TChar> NameAt(const TFolderNames<TChar>& folder, std::siz
   return std::basic_string_view<TChar>(folder.text).substr(start, EndsOf(folder)[place] - start);
 }
 
-// A hash of a name's bytes, eight at a time, mixed so that its high bits
-// (those FirstSlot takes) depend on every byte.
-template <typename TChar>
-std::uint32_t NameHash(std::basic_string_view<TChar> name) {
-  const char* bytes = reinterpret_cast<const char*>(name.data());
-  std::size_t left = name.size() * sizeof(TChar);
-  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ left, word = 0;
-  for (; left >= sizeof word; bytes += sizeof word, left -= sizeof word) {
-    std::memcpy(&word, bytes, sizeof word);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
-  }
-  word = 0;
-  std::memcpy(&word, bytes, left);
-  hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>((hash ^ (hash >> 29)) >> 32);
-}
-
-// Two names alike, unit for unit.
-template <typename TChar>
-bool SameName(std::basic_string_view<TChar> one, std::basic_string_view<TChar> other) {
-  return one.size() == other.size() && std::memcmp(one.data(), other.data(), one.size() * sizeof(TChar)) == 0;
-}
-
-// The slot a hash starts its search at, among `count` slots (more than none).
-inline std::size_t FirstSlot(std::uint32_t hash, std::size_t count) {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * count) >> 32);
-}
-
 // The index of `folder`'s names, after its ends and entries: a third of its
 // slots stay empty, so a search ends soon. The first of two equal names is
 // the one found.
@@ -100,23 +73,33 @@ void IndexNames(TFolderNames<TChar>& folder) {
   }
 }
 
-// A folder's names packed from `names`, beside the entries they name.
+// A folder's names from the buffer `text` of them and where each ends there,
+// beside the entries they name.
 template <typename TChar>
-TFolderNames<TChar> PackedNames(const std::vector<std::basic_string<TChar>>& names,
+TFolderNames<TChar> PackedNames(std::basic_string<TChar> text, const std::vector<std::uint32_t>& ends,
                                 const std::vector<std::uint32_t>& entries) {
   TFolderNames<TChar> folder;
-  folder.count = static_cast<std::uint32_t>(names.size());
-  std::size_t length = 0;
-  for (const auto& name : names) length += name.size();
-  folder.text.reserve(length);
-  folder.numbers.reserve(2 * names.size() + names.size() + names.size() / 2 + 1);
-  for (const auto& name : names) {
-    folder.text += name;
-    folder.numbers.push_back(static_cast<std::uint32_t>(folder.text.size()));
-  }
+  folder.text = std::move(text);
+  folder.text.shrink_to_fit();
+  folder.count = static_cast<std::uint32_t>(ends.size());
+  folder.numbers.reserve(2 * ends.size() + ends.size() + ends.size() / 2 + 1);
+  folder.numbers.assign(ends.begin(), ends.end());
   folder.numbers.insert(folder.numbers.end(), entries.begin(), entries.end());
   IndexNames(folder);
   return folder;
+}
+
+// The same from names one by one.
+template <typename TChar>
+TFolderNames<TChar> PackedNames(const std::vector<std::basic_string<TChar>>& names,
+                                const std::vector<std::uint32_t>& entries) {
+  std::basic_string<TChar> text;
+  std::vector<std::uint32_t> ends;
+  for (const auto& name : names) {
+    text += name;
+    ends.push_back(static_cast<std::uint32_t>(text.size()));
+  }
+  return PackedNames(std::move(text), ends, entries);
 }
 
 // The names kept of a tree, by folder; ANSI names belong to the code page
@@ -160,8 +143,11 @@ const TFolderNames<TChar>& FolderNames(TNameTables& tables, std::uint32_t folder
   auto found = table.find(folder);
   if (found != table.end()) return found->second;
   TFolderEntries made = entriesOf();
-  TFolderNames<TChar> names =
-      PackedNames(ShownNames<TChar>(made.sources, platform::FileNameRules(), noteExtension), made.entries);
+  std::basic_string<TChar> text;
+  std::vector<std::uint32_t> ends;
+  ends.reserve(made.sources.size());
+  AppendShownNames(made.sources, platform::FileNameRules(), noteExtension, text, ends);
+  TFolderNames<TChar> names = PackedNames(std::move(text), ends, made.entries);
   return table.emplace(folder, std::move(names)).first->second;
 }
 

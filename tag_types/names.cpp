@@ -2,13 +2,13 @@
 // unique in its folder and fits the file system.
 #include "tag_types/names.h"
 
-#include <algorithm>
+#include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "tag_types/host_form.h"
 #include "tag_types/line_breaks.h"
+#include "tag_types/name_hash.h"
 #include "tag_types/utf.h"
 
 using platform::TFileNameRules;
@@ -22,17 +22,37 @@ constexpr std::string_view kBlanks = " \t";
 template <typename TChar>
 using TText = std::basic_string<TChar>;
 
+// The ASCII characters a file name cannot hold, one bit each: those below
+// 0x40, then those from 0x40.
+constexpr std::uint64_t UnsafeBits(unsigned from) {
+  std::uint64_t bits = from == 0 ? 0xFFFFFFFFull : 0;  // the control characters
+  for (char unsafe : kUnsafeInFileNames) {
+    auto code = static_cast<unsigned>(unsafe);
+    if (code >= from && code < from + 64) bits |= std::uint64_t{1} << (code - from);
+  }
+  return bits;
+}
+constexpr std::uint64_t kUnsafeLow = UnsafeBits(0), kUnsafeHigh = UnsafeBits(64);
+
 template <typename TChar>
 bool IsUnsafe(TChar unit) {
   auto code = static_cast<std::make_unsigned_t<TChar>>(unit);
-  return code < 0x20 || (code < 0x80 && kUnsafeInFileNames.find(static_cast<char>(code)) != std::string_view::npos);
+  if (code < 64) return (kUnsafeLow >> code & 1) != 0;
+  return code < 128 && (kUnsafeHigh >> (code - 64) & 1) != 0;
 }
 
-// Step 2, on whole characters.
+// Step 2, on whole characters. In UTF-16 neither unit of a surrogate pair is
+// ever unsafe, so each unit is looked at alone.
 template <typename TChar>
 void ReplaceUnsafeCharacters(TText<TChar>& name) {
-  for (std::size_t at = 0; at < name.size(); at += THostForm<TChar>::CharacterAt(name, at)) {
-    if (IsUnsafe(name[at])) name[at] = TChar('_');
+  if constexpr (THostForm<TChar>::kUnicode) {
+    for (TChar& unit : name) {
+      if (IsUnsafe(unit)) unit = TChar('_');
+    }
+  } else {
+    for (std::size_t at = 0; at < name.size(); at += THostForm<TChar>::CharacterAt(name, at)) {
+      if (IsUnsafe(name[at])) name[at] = TChar('_');
+    }
   }
 }
 
@@ -63,62 +83,119 @@ std::size_t DeviceNameLength(std::u16string_view name) {
   return kDevices.contains(upper) ? part.size() : 0;
 }
 
+// True when a name that starts with `unit` may be a device name: every one
+// starts with C, P, A, N or L.
+template <typename TChar>
+bool MayStartDeviceName(TChar unit) {
+  switch (unit | 0x20) {
+    case 'c': case 'p': case 'a': case 'n': case 'l': return true;
+    default: return false;
+  }
+}
+
 // Step 3: a "_" after a device name, so that the name is no longer one.
 template <typename TChar>
 void MakeDeviceNameSafe(TText<TChar>& name) {
   using TForm = THostForm<TChar>;
   constexpr std::size_t kLongestDeviceName = 8;
+  if (name.empty() || !MayStartDeviceName(name[0])) return;
   std::u16string start = TForm::ToUtf16(TText<TChar>(name.substr(0, kLongestDeviceName)));
   std::size_t length = DeviceNameLength(start);
   if (length > 0) name.insert(TForm::FromUtf16(start.substr(0, length)).size(), 1, TChar('_'));
 }
 
-// Steps 1 to 4: the name before it is fitted and made unique.
+// Steps 1 to 4 into `name`: the name before it is fitted and made unique.
+// `wide` is room for the title in UTF-16 on the way to ANSI.
 template <typename TChar>
-TText<TChar> BaseName(const TNameSource& entry, const TFileNameRules& rules) {
+void MakeBaseName(const TNameSource& entry, const TFileNameRules& rules, TText<TChar>& name, std::u16string& wide) {
   using TForm = THostForm<TChar>;
-  TText<TChar> name = TForm::FromUtf16(DecodeUtf8(entry.title));
+  name.clear();
+  if constexpr (TForm::kUnicode) {
+    AppendDecodedUtf8(entry.title, name);
+  } else {
+    wide.clear();
+    AppendDecodedUtf8(entry.title, wide);
+    name = TForm::FromUtf16(wide);
+  }
   ReplaceUnsafeCharacters(name);
   if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
   else if (IsOnlyDots(name)) name += TChar('_');
   if (rules.reservesDeviceNames) MakeDeviceNameSafe(name);
   if (name.empty()) name = TForm::FromAscii((entry.folder ? "Folder " : "Note ") + std::to_string(entry.id));
-  return name;
 }
 
-// The longest start of `text` whose name length is at most `room`, cut
-// between characters.
+// Where the longest start of `text` whose name length is at most `room`
+// ends, between characters.
 template <typename TChar>
-TText<TChar> CutToLength(const TText<TChar>& text, std::size_t room, const TFileNameRules& rules) {
+std::size_t CutEnd(std::basic_string_view<TChar> text, std::size_t room, const TFileNameRules& rules) {
   using TForm = THostForm<TChar>;
-  if (TForm::NameLength(text, rules) <= room) return text;
+  constexpr std::size_t kMostPerUnit = 3;  // bytes of UTF-8 for one unit of either form, at most
+  if (text.size() * kMostPerUnit <= room || TForm::NameLength(text, rules) <= room) return text.size();
   std::size_t end = 0, length = 0;
   for (std::size_t next; end < text.size(); end = next) {
     next = end + TForm::CharacterAt(text, end);
-    std::size_t characterLength = TForm::NameLength(std::basic_string_view<TChar>(text).substr(end, next - end), rules);
+    std::size_t characterLength = TForm::NameLength(text.substr(end, next - end), rules);
     if (length + characterLength > room) break;
     length += characterLength;
   }
-  return text.substr(0, end);
+  return end;
 }
 
-// Step 5: base, suffix and extension within the longest name.
+// Step 5: base, suffix and extension within the longest name, appended to
+// `out`.
 template <typename TChar>
-TText<TChar> Fitted(const TText<TChar>& base, const TText<TChar>& suffix, const TText<TChar>& extension,
-                    const TFileNameRules& rules) {
+void AppendFitted(std::basic_string_view<TChar> base, std::basic_string_view<TChar> suffix,
+                  std::basic_string_view<TChar> extension, const TFileNameRules& rules, TText<TChar>& out) {
   using TForm = THostForm<TChar>;
   std::size_t limit = TForm::NameLimit(rules);
   std::size_t tail = TForm::NameLength(suffix, rules) + TForm::NameLength(extension, rules);
-  TText<TChar> name = CutToLength(base, tail < limit ? limit - tail : 0, rules);
-  if (rules.dropsTrailingDotsAndSpaces) DropTrailingDotsAndSpaces(name);
-  return name + suffix + extension;
+  std::basic_string_view<TChar> kept = base.substr(0, CutEnd(base, tail < limit ? limit - tail : 0, rules));
+  if (rules.dropsTrailingDotsAndSpaces) {
+    while (!kept.empty() && (kept.back() == TChar('.') || kept.back() == TChar(' '))) kept.remove_suffix(1);
+  }
+  out.append(kept).append(suffix).append(extension);
 }
 
-// Names compared as the file system compares them.
+// Names compared as the file system compares them, into `key`.
 template <typename TChar>
-std::u16string NameKey(const TText<TChar>& name, const TFileNameRules& rules) {
-  if (rules.foldCase) return rules.foldCase(THostForm<TChar>::ToUtf16(name));
-  return std::u16string(name.begin(), name.end());  // each unit as it is: exact
+void MakeNameKey(std::basic_string_view<TChar> name, const TFileNameRules& rules, std::u16string& key) {
+  if (rules.foldCase) key = rules.foldCase(THostForm<TChar>::ToUtf16(name));
+  else key.assign(name.begin(), name.end());  // each unit as it is: exact
+}
+
+// The keys of the names taken so far in a folder, one after another in one
+// buffer, with a table of open addressing over them (a key's place + 1, or
+// 0), and for each the number the next name of that key tries (0: none yet).
+struct TTakenKeys {
+  std::u16string keys;
+  std::vector<std::uint32_t> ends, slots, nextNumbers;
+};
+
+TTakenKeys TakenKeysFor(std::size_t names) {
+  TTakenKeys taken;
+  taken.ends.reserve(names);
+  taken.slots.assign(2 * names + 1, 0);
+  taken.nextNumbers.assign(names, 0);
+  return taken;
+}
+
+std::u16string_view KeyAt(const TTakenKeys& taken, std::size_t place) {
+  std::size_t start = place == 0 ? 0 : taken.ends[place - 1];
+  return std::u16string_view(taken.keys).substr(start, taken.ends[place] - start);
+}
+
+// Takes `key` and gives nothing when no name has it yet; else the place of
+// the name that has it.
+std::optional<std::size_t> Take(TTakenKeys& taken, std::u16string_view key) {
+  std::size_t slot = FirstSlot(NameHash(key), taken.slots.size());
+  for (; taken.slots[slot] != 0; slot = slot + 1 == taken.slots.size() ? 0 : slot + 1) {
+    std::size_t place = taken.slots[slot] - 1;
+    if (SameName(KeyAt(taken, place), key)) return place;
+  }
+  taken.keys += key;
+  taken.ends.push_back(static_cast<std::uint32_t>(taken.keys.size()));
+  taken.slots[slot] = static_cast<std::uint32_t>(taken.ends.size());
+  return std::nullopt;
 }
 
 template <typename TChar>
@@ -155,29 +232,51 @@ std::string_view TitleOf(std::string_view storedName) {
 }
 
 template <typename TChar>
-std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
-                                                 const TFileNameRules& rules, std::u16string_view noteExtension) {
-  const TText<TChar> extension = ExtensionIn<TChar>(noteExtension), none;
-  std::vector<TText<TChar>> names;
-  names.reserve(entries.size());
-  std::unordered_set<std::u16string> taken;
-  std::unordered_map<std::u16string, unsigned> nextNumber;  // by the key of a name already taken
+void AppendShownNames(const std::vector<TNameSource>& entries, const TFileNameRules& rules,
+                      std::u16string_view noteExtension, std::basic_string<TChar>& text,
+                      std::vector<std::uint32_t>& ends) {
+  using TView = std::basic_string_view<TChar>;
+  const TText<TChar> extension = ExtensionIn<TChar>(noteExtension);
+  TTakenKeys taken = TakenKeysFor(entries.size());
+  TText<TChar> base;
+  std::u16string wide, key;
   for (const TNameSource& entry : entries) {
-    const TText<TChar>& ownExtension = entry.folder ? none : extension;
-    TText<TChar> base = BaseName<TChar>(entry, rules), name = Fitted(base, none, ownExtension, rules);
-    std::u16string key = NameKey(name, rules);
-    if (!taken.insert(key).second) {
-      unsigned& number = nextNumber.try_emplace(key, 2).first->second;
+    TView ownExtension = entry.folder ? TView() : TView(extension);
+    MakeBaseName<TChar>(entry, rules, base, wide);
+    std::size_t start = text.size();
+    AppendFitted<TChar>(base, TView(), ownExtension, rules, text);
+    MakeNameKey(TView(text).substr(start), rules, key);
+    if (std::optional<std::size_t> holder = Take(taken, key)) {
+      std::uint32_t& number = taken.nextNumbers[*holder];
+      if (number == 0) number = 2;
       do {
         TText<TChar> suffix = THostForm<TChar>::FromAscii(" (" + std::to_string(number++) + ")");
-        name = Fitted(base, suffix, ownExtension, rules);
-      } while (!taken.insert(NameKey(name, rules)).second);
+        text.resize(start);
+        AppendFitted<TChar>(base, suffix, ownExtension, rules, text);
+        MakeNameKey(TView(text).substr(start), rules, key);
+      } while (Take(taken, key));
     }
-    names.push_back(std::move(name));
+    ends.push_back(static_cast<std::uint32_t>(text.size()));
   }
+}
+
+template <typename TChar>
+std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>& entries,
+                                                 const TFileNameRules& rules, std::u16string_view noteExtension) {
+  TText<TChar> text;
+  std::vector<std::uint32_t> ends;
+  AppendShownNames(entries, rules, noteExtension, text, ends);
+  std::vector<TText<TChar>> names;
+  names.reserve(ends.size());
+  for (std::size_t place = 0, start = 0; place < ends.size(); start = ends[place++])
+    names.push_back(text.substr(start, ends[place] - start));
   return names;
 }
 
+template void AppendShownNames<char>(const std::vector<TNameSource>&, const TFileNameRules&, std::u16string_view,
+                                     std::string&, std::vector<std::uint32_t>&);
+template void AppendShownNames<char16_t>(const std::vector<TNameSource>&, const TFileNameRules&,
+                                         std::u16string_view, std::u16string&, std::vector<std::uint32_t>&);
 template std::vector<std::string> ShownNames<char>(const std::vector<TNameSource>&, const TFileNameRules&,
                                                    std::u16string_view);
 template std::vector<std::u16string> ShownNames<char16_t>(const std::vector<TNameSource>&, const TFileNameRules&,

@@ -55,6 +55,13 @@ std::vector<std::basic_string<TChar>> ShownNames(const std::vector<TNameSource>&
                                                  const platform::TFileNameRules& rules,
                                                  std::u16string_view noteExtension);
 
+// The same names, appended one after another to `text`, where each ends
+// there appended to `ends`.
+template <typename TChar>
+void AppendShownNames(const std::vector<TNameSource>& entries, const platform::TFileNameRules& rules,
+                      std::u16string_view noteExtension, std::basic_string<TChar>& text,
+                      std::vector<std::uint32_t>& ends);
+
 // True when `name` is a device name of the file systems that reserve them,
 // with or without an extension: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
 // LPT9, CONIN$, CONOUT$, in any case.

@@ -69,6 +69,18 @@ std::size_t AsciiRun(std::string_view bytes, std::size_t at) {
   return at - start;
 }
 
+// A well-formed two-byte sequence at `at` (C2 to DF, then a continuation
+// byte), and a three-byte one whose lead byte takes any continuation byte
+// next (E1 to EC, EE, EF: neither the overlong forms of E0 nor the
+// surrogates of ED).
+bool IsSimpleTwoByteForm(const unsigned char* in, std::size_t at, std::size_t size) {
+  return in[at] >= 0xC2 && in[at] <= 0xDF && at + 1 < size && IsContinuationByte(in[at + 1]);
+}
+bool IsSimpleThreeByteForm(const unsigned char* in, std::size_t at, std::size_t size) {
+  return in[at] >= 0xE1 && in[at] <= 0xEF && in[at] != 0xED && at + 2 < size && IsContinuationByte(in[at + 1]) &&
+         IsContinuationByte(in[at + 2]);
+}
+
 }  // namespace
 
 std::size_t WellFormedLength(std::string_view bytes, std::size_t at) {
@@ -76,20 +88,26 @@ std::size_t WellFormedLength(std::string_view bytes, std::size_t at) {
   return sequence.kind == TSequenceKind::WellFormed ? sequence.length : 0;
 }
 
-// ASCII goes eight bytes at a time, and the two-byte forms (Cyrillic, Greek,
-// accented Latin) without the general rules.
+// ASCII goes eight bytes at a time where eight follow, and the two-byte
+// forms (Cyrillic, Greek, accented Latin) and most three-byte ones (CJK)
+// without the general rules.
 bool IsWellFormedUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte < 0x80) {
-      at += AsciiRun(bytes, at);
-      continue;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t at = 0, size = bytes.size(); at < size;) {
+    if (in[at] < 0x80) {
+      std::uint64_t word = kHighBits;
+      if (at + sizeof word <= size) std::memcpy(&word, in + at, sizeof word);
+      at += (word & kHighBits) == 0 ? sizeof word : 1;
+    } else if (IsSimpleTwoByteForm(in, at, size)) {
+      at += 2;
+    } else if (IsSimpleThreeByteForm(in, at, size)) {
+      at += 3;
+    } else {
+      std::size_t length = WellFormedLength(bytes, at);
+      if (length == 0) return false;
+      at += length;
     }
-    bool twoBytes = byte >= 0xC2 && byte <= 0xDF && at + 1 < bytes.size() &&
-                    IsContinuationByte(static_cast<unsigned char>(bytes[at + 1]));
-    std::size_t length = twoBytes ? 2 : WellFormedLength(bytes, at);
-    if (length == 0) return false;
-    at += length;
   }
   return true;
 }
@@ -118,16 +136,6 @@ bool IsSurrogatePairAt(std::u16string_view wide, std::size_t at) {
 
 namespace {
 
-void AppendCodePoint(std::u16string& wide, std::uint32_t codePoint) {
-  if (codePoint < 0x10000) {
-    wide.push_back(static_cast<char16_t>(codePoint));
-  } else {
-    codePoint -= 0x10000;
-    wide.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    wide.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-  }
-}
-
 // The code point of a well-formed sequence of two to four bytes.
 std::uint32_t CodePointOf(std::string_view sequence) {
   std::uint32_t codePoint = static_cast<unsigned char>(sequence[0]) & (0x7F >> sequence.size());
@@ -136,29 +144,46 @@ std::uint32_t CodePointOf(std::string_view sequence) {
   return codePoint;
 }
 
-// Decodes the sequence that starts at `at` and returns the bytes it took:
-// all of it, or the maximal ill-formed part of it, which becomes one U+FFFD.
-std::size_t DecodeSequence(std::string_view bytes, std::size_t at, std::u16string& wide) {
-  TSequence sequence = SequenceAt(bytes, at);
-  if (sequence.kind == TSequenceKind::WellFormed) AppendCodePoint(wide, CodePointOf(bytes.substr(at, sequence.length)));
-  else wide.push_back(kReplacementCharacter);
-  return sequence.length;
-}
-
 }  // namespace
+
+// Never more units than bytes: a four-byte sequence makes a pair, every
+// ill-formed part one U+FFFD. The two- and three-byte forms most text holds
+// are decoded without the general rules.
+void AppendDecodedUtf8(std::string_view bytes, std::u16string& wide) {
+  std::size_t start = wide.size();
+  wide.resize(start + bytes.size());
+  char16_t* out = wide.data() + start;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t at = 0, size = bytes.size(); at < size;) {
+    unsigned byte = in[at];
+    if (byte < 0x80) {
+      *out++ = static_cast<char16_t>(byte);
+      ++at;
+    } else if (IsSimpleTwoByteForm(in, at, size)) {
+      *out++ = static_cast<char16_t>((byte & 0x1F) << 6 | (in[at + 1] & 0x3F));
+      at += 2;
+    } else if (IsSimpleThreeByteForm(in, at, size)) {
+      *out++ = static_cast<char16_t>((byte & 0x0F) << 12 | (in[at + 1] & 0x3F) << 6 | (in[at + 2] & 0x3F));
+      at += 3;
+    } else {
+      TSequence sequence = SequenceAt(bytes, at);
+      if (sequence.kind != TSequenceKind::WellFormed) {
+        *out++ = kReplacementCharacter;
+      } else if (std::uint32_t codePoint = CodePointOf(bytes.substr(at, sequence.length)); codePoint < 0x10000) {
+        *out++ = static_cast<char16_t>(codePoint);
+      } else {
+        *out++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+      }
+      at += sequence.length;
+    }
+  }
+  wide.resize(static_cast<std::size_t>(out - wide.data()));
+}
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   std::u16string wide;
-  wide.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte < 0x80) {
-      wide.push_back(byte);
-      ++at;
-    } else {
-      at += DecodeSequence(bytes, at, wide);
-    }
-  }
+  AppendDecodedUtf8(bytes, wide);
   return wide;
 }
 

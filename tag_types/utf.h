@@ -48,6 +48,8 @@ bool IsSurrogatePairAt(std::u16string_view wide, std::size_t at);
 // surrogate, a value past U+10FFFF, a byte F5 to FF or a lone continuation
 // byte, a sequence cut short) becomes one U+FFFD.
 std::u16string DecodeUtf8(std::string_view bytes);
+// The same, appended to `wide`.
+void AppendDecodedUtf8(std::string_view bytes, std::u16string& wide);
 
 // Encodes UTF-16 as UTF-8; half a surrogate pair becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view wide);

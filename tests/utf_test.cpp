@@ -32,6 +32,14 @@ TEST(Utf8, WellFormedLengthAndTheWholeTextCheckAgree) {
       std::string text = std::string(before, 'a') + bytes + std::string(9, 'b');
       EXPECT_EQ(WellFormedLength(text, before), length) << bytes << before;
       EXPECT_EQ(IsWellFormedUtf8(text), wellFormed) << bytes << before;
+      // The decoding's fast paths give the same characters back, and leave
+      // the ASCII around an ill-formed part alone.
+      std::u16string decoded = DecodeUtf8(text);
+      if (wellFormed) {
+        EXPECT_EQ(EncodeUtf8(decoded), text) << bytes << before;
+      }
+      EXPECT_EQ(decoded.substr(0, before), std::u16string(before, u'a')) << bytes << before;
+      EXPECT_TRUE(decoded.ends_with(std::u16string(9, u'b'))) << bytes << before;
     }
   }
 }
@@ -54,7 +62,12 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementEach) {
       {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"\x80" "A\xFF", u"\uFFFDA\uFFFD"},
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodeUtf8(bytes), text) << bytes;
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(DecodeUtf8(bytes), text) << bytes;
+    std::u16string appended = u"x";  // what is there stays
+    AppendDecodedUtf8(bytes, appended);
+    EXPECT_EQ(appended, u"x" + text) << bytes;
+  }
 }
 
 // What a piece of text that ends there leaves for the next piece: a
