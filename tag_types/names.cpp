@@ -57,8 +57,14 @@ void ReplaceUnsafeCharacters(TText<TChar>& name) {
 }
 
 template <typename TChar>
+std::basic_string_view<TChar> WithoutTrailingDotsAndSpaces(std::basic_string_view<TChar> name) {
+  while (!name.empty() && (name.back() == TChar('.') || name.back() == TChar(' '))) name.remove_suffix(1);
+  return name;
+}
+
+template <typename TChar>
 void DropTrailingDotsAndSpaces(TText<TChar>& name) {
-  while (!name.empty() && (name.back() == TChar('.') || name.back() == TChar(' '))) name.pop_back();
+  name.resize(WithoutTrailingDotsAndSpaces<TChar>(name).size());
 }
 
 template <typename TChar>
@@ -150,9 +156,7 @@ void AppendFitted(std::basic_string_view<TChar> base, std::basic_string_view<TCh
   std::size_t limit = TForm::NameLimit(rules);
   std::size_t tail = TForm::NameLength(suffix, rules) + TForm::NameLength(extension, rules);
   std::basic_string_view<TChar> kept = base.substr(0, CutEnd(base, tail < limit ? limit - tail : 0, rules));
-  if (rules.dropsTrailingDotsAndSpaces) {
-    while (!kept.empty() && (kept.back() == TChar('.') || kept.back() == TChar(' '))) kept.remove_suffix(1);
-  }
+  if (rules.dropsTrailingDotsAndSpaces) kept = WithoutTrailingDotsAndSpaces(kept);
   out.append(kept).append(suffix).append(extension);
 }
 
