@@ -109,16 +109,38 @@ TPreparedTree PrepareTree(const std::string& root) {
   return tree;
 }
 
+// How the limit makes each file: under its name at once, or unnamed in its
+// folder and linked in under its name once whole, as the plugin must so that
+// no note shows under its name before it is whole.
+enum class TLimitFiles { Named, Unnamed };
+
+// A new file of the limit's tree, open for writing.
+int OpenLimitFile(int folder, const std::string& path, TLimitFiles files) {
+  if (files == TLimitFiles::Named) return ::openat(folder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string::size_type slash = path.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
+  return ::openat(folder, parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+}
+
+// An unnamed file given its name: through the descriptor where the system
+// lets its opener, else through its entry in /proc.
+bool LinkLimitFile(int local, int folder, const std::string& path) {
+  if (::linkat(local, "", folder, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  std::string entry = "/proc/self/fd/" + std::to_string(local);
+  return ::linkat(AT_FDCWD, entry.c_str(), folder, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // The limit's work: one read of the notes file, then the tree written with
-// four calls a file (open, write, set the time, close).
-bool WriteLimitTree(const TBenchFile& file, const TPreparedTree& tree, const std::string& target) {
+// four calls a file (open, write, set the time, close), five when the files
+// are made unnamed (the link).
+bool WriteLimitTree(const TBenchFile& file, const TPreparedTree& tree, const std::string& target, TLimitFiles files) {
   if (CountLineBreaks(file.path) <= 0) return false;
   int folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return false;
   bool written = true;
   for (const std::string& path : tree.folders) written = ::mkdirat(folder, path.c_str(), 0755) == 0 && written;
   for (const TPreparedFile& prepared : tree.files) {
-    int local = ::openat(folder, prepared.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int local = OpenLimitFile(folder, prepared.path, files);
     if (local < 0) {
       written = false;
       continue;
@@ -127,17 +149,18 @@ bool WriteLimitTree(const TBenchFile& file, const TPreparedTree& tree, const std
     written = ::write(local, tree.bytes.data() + prepared.offset, prepared.size) ==
                   static_cast<ssize_t>(prepared.size) &&
               ::futimens(local, times) == 0 && written;
+    if (files == TLimitFiles::Unnamed) written = LinkLimitFile(local, folder, prepared.path) && written;
     written = ::close(local) == 0 && written;
   }
   ::close(folder);
   return written;
 }
 
-TProgramRun RunLimit(const TBenchFile& file, const TPreparedTree& tree, const std::string& target) {
+TProgramRun RunLimit(const TBenchFile& file, const TPreparedTree& tree, const std::string& target, TLimitFiles files) {
   if (!MakeEmptyFolder(target)) return {};
   auto start = std::chrono::steady_clock::now();
   double cpuStart = ThreadCpuMs();
-  bool ok = WriteLimitTree(file, tree, target);
+  bool ok = WriteLimitTree(file, tree, target, files);
   double cpuMs = ThreadCpuMs() - cpuStart;
   double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ok = ok && static_cast<int>(tree.folders.size()) == file.manifest.folders &&
@@ -207,7 +230,7 @@ bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const st
   std::string ours = workDir + "/export-plugin", theirs = workDir + "/export-python", copy = workDir + "/export-copy",
               limitTree = workDir + "/export-limit";
   TLinuxHostCodePage codePage;
-  TRuns plugin, python, copied, limit;
+  TRuns plugin, python, copied, limit, unnamedLimit;
   TPreparedTree prepared;
   bool ok = true;
   std::error_code ignored;
@@ -220,7 +243,10 @@ bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const st
       fs::remove_all(copy, ignored);
     }
     if (!withPeers) fs::remove_all(ours, ignored);  // room for the limit's tree
-    ok = ok && limit.Add(RunLimit(file, prepared, limitTree));
+    ok = ok && limit.Add(RunLimit(file, prepared, limitTree, TLimitFiles::Named));
+    fs::remove_all(limitTree, ignored);
+    TProgramRun unnamed = ok ? RunLimit(file, prepared, limitTree, TLimitFiles::Unnamed) : TProgramRun{};
+    if (unnamed.ok) unnamedLimit.Add(unnamed);  // a storage without unnamed files leaves it unmeasured
     fs::remove_all(limitTree, ignored);
     if (withPeers) {
       fs::remove_all(theirs, ignored);
@@ -231,7 +257,8 @@ bool MeasureExports(const TBenchFile& file, const TPeerPrograms& peers, const st
     std::fprintf(stderr, "velnor_bench: %s: an export, the limit or a peer failed\n", file.path.c_str());
     return false;
   }
-  measures = {plugin.Timing(), python.Timing(), copied.Timing(), limit.Timing(), {}, rounds, withPeers};
+  measures = {plugin.Timing(), python.Timing(), copied.Timing(), limit.Timing(), unnamedLimit.Timing(), {}, rounds,
+              withPeers};
   if (withPeers) measures.outputs = CompareTrees(ours, theirs);
   const TTreeComparison& outputs = measures.outputs;
   for (const std::string& tree : {ours, theirs, copy, limitTree}) {

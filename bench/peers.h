@@ -3,7 +3,9 @@
 // cp -r of a tree already exported; and the limit, a program that does only
 // the work no exporter can leave out: it reads the notes file once, then
 // makes the same folders and creates, writes, dates and closes the same
-// files, their names and bytes prepared beforehand (not timed). The plugin's
+// files, their names and bytes prepared beforehand (not timed); and the limit
+// again with each file made unnamed and linked in under its name once whole,
+// the least a copy costs that never shows a note before it is whole. The plugin's
 // whole-tree export is timed in turns with them in the same run, on the same
 // storage, so that a busy moment of this shared machine falls on all alike.
 #pragma once
@@ -31,13 +33,14 @@ struct TTreeComparison {
 
 struct TExportMeasures {
   TTiming plugin, python, copy, limit;  // medians over the rounds
+  TTiming unnamedLimit;                 // the limit with each file made unnamed, then linked in
   TTreeComparison outputs;
   int rounds = 0;
   bool withPeers = true;                // the Python exporter and cp -r ran
 };
 
 // `rounds` turns of: the plugin's export from a fresh state (the model is
-// read within it), the limit, and, `withPeers`, cp -r of the plugin's tree
+// read within it), the limit in both forms, and, `withPeers`, cp -r of the plugin's tree
 // and the Python exporter; each into a folder of `workDir` emptied before it
 // (not timed). The limit's names, bytes and dates are those of the plugin's
 // first tree. Every tree but the plugin's and Python's goes as soon as it is

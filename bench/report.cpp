@@ -441,8 +441,9 @@ double PerNoteUs(double ms, const TBenchFile& file) { return ms * 1e3 / file.man
 std::string DenseExportTable(const TResults& results) {
   std::string text =
       "| File | Rounds | Limit (ms, real / CPU) | Export (ms, real / CPU) | × limit, real | × limit, CPU "
-      "| cp -r (ms, real / CPU) | cp -r × limit, real | Export per note (µs, real) | Limit per note (µs, real) |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+      "| cp -r (ms, real / CPU) | cp -r × limit, real | Export per note (µs, real) | Limit per note (µs, real) "
+      "| Unnamed limit (ms, real / CPU) | × unnamed limit, real | × unnamed limit, CPU |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const TBenchFile& file : *results.files) {
     if (!file.dense) continue;
     const TExportMeasures& e = results.exports[IndexOf(results, file)];
@@ -450,7 +451,10 @@ std::string DenseExportTable(const TResults& results) {
             " | " + RealAndCpu({e.plugin.realMs, e.plugin.cpuMs}) + " | " + Fixed(e.plugin.realMs / e.limit.realMs, 2) +
             " | " + Fixed(e.plugin.cpuMs / e.limit.cpuMs, 2) + " | " + RealAndCpu({e.copy.realMs, e.copy.cpuMs}) +
             " | " + Fixed(e.copy.realMs / e.limit.realMs, 2) + " | " + Fixed(PerNoteUs(e.plugin.realMs, file), 2) +
-            " | " + Fixed(PerNoteUs(e.limit.realMs, file), 2) + " |\n";
+            " | " + Fixed(PerNoteUs(e.limit.realMs, file), 2) + " | " +
+            RealAndCpu({e.unnamedLimit.realMs, e.unnamedLimit.cpuMs}) + " | " +
+            Fixed(e.plugin.realMs / e.unnamedLimit.realMs, 2) + " | " + Fixed(e.plugin.cpuMs / e.unnamedLimit.cpuMs, 2) +
+            " |\n";
   }
   return text;
 }
@@ -469,7 +473,9 @@ std::string DenseGoalExport(const TResults& results) {
     text += "  - " + file->label + ": " + Fixed(e.plugin.realMs / e.limit.realMs, 2) + "× real, " +
             Fixed(e.plugin.cpuMs / e.limit.cpuMs, 2) + "× CPU — " +
             Judge(e.plugin.realMs / e.limit.realMs / kExportOverLimit, e.plugin.cpuMs / e.limit.cpuMs / kExportOverLimit) +
-            "; `cp -r` " + Fixed(e.copy.realMs / e.limit.realMs, 2) + "× real\n";
+            "; `cp -r` " + Fixed(e.copy.realMs / e.limit.realMs, 2) + "× real; the unnamed limit " +
+            Fixed(e.unnamedLimit.realMs / e.limit.realMs, 2) + "× real, the export " +
+            Fixed(e.plugin.realMs / e.unnamedLimit.realMs, 2) + "× the unnamed limit\n";
   }
   return text;
 }
@@ -564,7 +570,9 @@ const char* const kDenseMethod =
     "with memchr, in the same process as the listings, timed by Google Benchmark. The limit reads the file the "
     "same way, then makes the same folders and, for each note, creates, writes, dates and closes the same file "
     "(open, write, futimens, close), its path, bytes and date prepared before it is timed from the plugin's first "
-    "export; it is timed in turns with the export and `cp -r` (5 rounds, 3 on a file of more than 100,000 notes, "
+    "export. The unnamed limit does the same, but makes each file unnamed in its folder (O_TMPFILE) and links it in "
+    "under its name once it is written and dated (open, write, futimens, link, close): the least a copy costs "
+    "that never shows a note under its name before it is whole, as the plugin's copies do. Both are timed in turns with the export and `cp -r` (5 rounds, 3 on a file of more than 100,000 notes, "
     "medians; one round without the peers on a giant file), on the same storage. Model bytes per entry: in a forked child, the bytes the allocator "
     "has handed out and not taken back (mallinfo2: in use plus mapped), less those before the first listing, "
     "after the root is listed through FsFindFirstW and its handle closed, and again after every folder has "
