@@ -234,14 +234,16 @@ std::u16string WritingKey(std::u16string path) {
   return rules.foldCase ? rules.foldCase(path) : path;
 }
 
-// A download's local file among those being written, while it runs.
+// A download's local file among those being written, while it runs. One
+// started from its progress callback ends before it does: its own key is
+// then the last again, and is let go without a search.
 struct TWriting {
   std::vector<std::u16string>& writing;
-  std::u16string key;
-  TWriting(std::vector<std::u16string>& all, std::u16string written) : writing(all), key(std::move(written)) {
-    writing.push_back(key);
+  std::size_t index;
+  TWriting(std::vector<std::u16string>& all, std::u16string written) : writing(all), index(all.size()) {
+    writing.push_back(std::move(written));
   }
-  ~TWriting() { writing.erase(std::find(writing.begin(), writing.end(), key)); }
+  ~TWriting() { writing.erase(writing.begin() + static_cast<std::ptrdiff_t>(index)); }
   TWriting(const TWriting&) = delete;
   TWriting& operator=(const TWriting&) = delete;
 };

@@ -274,21 +274,21 @@ void KeepOwner(int descriptor, const TLocalFile& replaced) {
 
 }  // namespace
 
+// The target's UTF-8 name is made here once and kept with the file, for
+// its placing.
 bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
-  std::string name;
-  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, file.targetName) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
-  return OpenUnnamed(name, file) || OpenBeside(name, file);
+  return OpenUnnamed(file.targetName, file) || OpenBeside(file.targetName, file);
 }
 
 // The owner first: a change of owner drops the permission bits' set-ID
 // bits, and the bits are set after it.
 bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
-  std::string name;
-  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, file.targetName) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
   file.replaces = true;
-  if (!OpenUnnamed(name, file) && !OpenBeside(name, file)) return false;
+  if (!OpenUnnamed(file.targetName, file) && !OpenBeside(file.targetName, file)) return false;
   if (!replaced.keeps) return true;
   int descriptor = static_cast<int>(file.file.handle);
   KeepOwner(descriptor, replaced);
@@ -397,9 +397,9 @@ TPlacing MoveToFreeName(const std::string& from, const std::string& to) {
 }  // namespace
 
 TPlacing PutFileInPlace(TFileInProgress& file) {
-  std::string target, beside;
-  if (!IsOpen(file.file) || !LocalName(file.target, target) || hooks::FaultHere(TFault::ReplaceLocal))
-    return TPlacing::Failed;
+  const std::string& target = file.targetName;
+  std::string beside;
+  if (!IsOpen(file.file) || target.empty() || hooks::FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
   if (file.provisional && !file.replaces) return LinkUnnamed(file, target);
   if (file.provisional && !NameBeside(file, target)) return TPlacing::Failed;
   if (!CloseWritten(file, hooks::FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;
