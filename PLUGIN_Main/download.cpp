@@ -184,7 +184,7 @@ bool IsShortNote(const TNoteFound& found) {
 
 // A short note's file made whole in memory, then written with one write.
 TFileResult WriteShortNote(const TNoteToWrite& note, platform::TFileInProgress& local, TProgressCount& progress) {
-  std::optional<std::string> bytes = CopyInOneBuffer(note.header, note.text);
+  std::optional<std::string> bytes = CopyInOneBuffer(note.header, note.found.place);
   if (!bytes) return kFileReadError;
   platform::TSpace space = SpaceFor(local, bytes->size());
   if (space == platform::TSpace::Failed) return kFileWriteError;
