@@ -17,18 +17,21 @@ namespace {
 
 // --- The local file's name ---
 
-// The local file to write; nothing for a path longer than the system takes
-// (or than the host's form of it held), one without a file name, or one
-// that names a device.
-std::optional<std::u16string> LocalTarget(const std::optional<std::u16string>& localPath) {
-  if (!localPath) return std::nullopt;
+// The local file to write, the host's path itself; null for a path longer
+// than the system takes (or than the host's form of it held), one without a
+// file name, or one that names a device.
+const std::u16string* LocalTarget(const std::optional<std::u16string>& localPath) {
+  if (!localPath) return nullptr;
   const platform::TFileNameRules& rules = platform::FileNameRules();
   const std::u16string& path = *localPath;
-  if (THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return std::nullopt;
+  // No unit takes more than three bytes in any form of it: a path of up to a
+  // third of the limit is not counted.
+  bool mayBeTooLong = path.size() > rules.unicodePathLimit / 3;
+  if (mayBeTooLong && THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return nullptr;
   bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
-  if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return std::nullopt;
-  return path;
+  if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return nullptr;
+  return &path;
 }
 
 // --- Progress ---
@@ -270,7 +273,7 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   TLookup lookup = FindNoteAtPlace(source, remote, found);
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
-  std::optional<std::u16string> target = LocalTarget(localPath);
+  const std::u16string* target = LocalTarget(localPath);
   std::u16string key = target ? WritingKey(*target) : std::u16string();
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
