@@ -112,32 +112,41 @@ std::string_view RawLineAt(std::string_view bytes, std::size_t& at) {
 
 bool HoldsCarriageReturn(std::string_view bytes) { return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr; }
 
-// The line from `at` without its CRs: where it stands when it holds none,
-// else put together in `assembled`.
-std::string_view LineAt(std::string_view bytes, std::size_t& at, std::string& assembled) {
-  std::string_view raw = RawLineAt(bytes, at);
-  if (!HoldsCarriageReturn(raw)) return raw;
-  assembled.clear();
-  for (char c : raw) {
-    if (c != '\r') assembled += c;
-  }
-  return assembled;
-}
-
 std::string_view BytesOf(const TEntryAtPlace& read) { return std::string_view(read.bytes.data(), read.bytes.size()); }
 
-// The field block from `at` on, each line as ReadEntryFields takes it, up to
-// the line that ends it or the end of the bytes.
-void ReadFieldsInMemory(const TEntryAtPlace& read, std::size_t at, TEntryFields& fields) {
+// The lines of an entry read whole, one after another. Most entries hold no
+// CR at all: they are looked at for one once, and their lines taken where
+// they stand.
+struct TLinesInMemory {
+  std::string_view bytes;
+  bool carriageReturns = true;  // some line may hold a CR
+  std::size_t at = 0;
+  std::string assembled;  // a line that holds a CR, without it
+
+  // The next line without its CRs; empty at the end.
+  std::string_view Next() {
+    std::string_view raw = RawLineAt(bytes, at);
+    if (!carriageReturns || !HoldsCarriageReturn(raw)) return raw;
+    assembled.clear();
+    for (char c : raw) {
+      if (c != '\r') assembled += c;
+    }
+    return assembled;
+  }
+};
+
+// The field block after the opening line, each line as ReadEntryFields
+// takes it, up to the line that ends it or the end of the bytes.
+void ReadFieldsInMemory(std::uint64_t offset, TLinesInMemory& lines, TEntryFields& fields) {
   fields.id = 0;
   fields.name.clear();
   fields.url.clear();
   fields.created = 0;
   fields.text = fields.address = {};
-  std::string assembled, start;
-  for (std::string_view bytes = BytesOf(read);;) {
-    std::uint64_t lineOffset = read.place.offset + at;
-    std::string_view line = LineAt(bytes, at, assembled);
+  std::string start;
+  for (;;) {
+    std::uint64_t lineOffset = offset + lines.at;
+    std::string_view line = lines.Next();
     if (EndsFieldBlock(line)) return;
     TTagKind kind = TakeFieldLine(line, fields, start);
     if (kind == tgName) fields.text.line = lineOffset;
@@ -150,11 +159,10 @@ void ReadFieldsInMemory(const TEntryAtPlace& read, std::size_t at, TEntryFields&
 TReadAtPlace ReadEntryInMemory(TEntryKind kind, TEntryAtPlace& read) {
   auto* endOfText = static_cast<const char*>(std::memchr(read.bytes.data(), '\x1A', read.bytes.size()));
   if (endOfText != nullptr) read.bytes.resize(static_cast<std::size_t>(endOfText - read.bytes.data()));
-  std::size_t at = 0;
-  std::string assembled;
-  std::string_view opening = LineAt(BytesOf(read), at, assembled);
-  if (opening != (kind == TEntryKind::Folder ? kFolderLine : kNoteLine)) return TReadAtPlace::NoEntry;
-  ReadFieldsInMemory(read, at, read.fields);
+  std::string_view bytes = BytesOf(read);
+  TLinesInMemory lines{bytes, HoldsCarriageReturn(bytes), 0, {}};
+  if (lines.Next() != (kind == TEntryKind::Folder ? kFolderLine : kNoteLine)) return TReadAtPlace::NoEntry;
+  ReadFieldsInMemory(read.place.offset, lines, read.fields);
   return TReadAtPlace::Entry;
 }
 
