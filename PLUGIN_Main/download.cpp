@@ -230,28 +230,32 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
 
 // The local files that downloads under way write, by one spelling of each
 // path: on Windows with "/" as "\" and case folded, as the file system
-// compares names.
-std::u16string WritingKey(std::u16string path) {
-  if (platform::PathSyntax() == platform::TPathSyntax::Windows) std::replace(path.begin(), path.end(), u'/', u'\\');
+// compares names, made in `spelled`; elsewhere the path as it is.
+std::u16string_view WritingKey(const std::u16string& path, std::u16string& spelled) {
+  bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  return rules.foldCase ? rules.foldCase(path) : path;
+  if (!windows && !rules.foldCase) return path;
+  spelled = path;
+  if (windows) std::replace(spelled.begin(), spelled.end(), u'/', u'\\');
+  if (rules.foldCase) spelled = rules.foldCase(spelled);
+  return spelled;
 }
 
 // A download's local file among those being written, while it runs. One
 // started from its progress callback ends before it does: its own key is
 // then the last again, and is let go without a search.
 struct TWriting {
-  std::vector<std::u16string>& writing;
+  std::vector<std::u16string_view>& writing;
   std::size_t index;
-  TWriting(std::vector<std::u16string>& all, std::u16string written) : writing(all), index(all.size()) {
-    writing.push_back(std::move(written));
+  TWriting(std::vector<std::u16string_view>& all, std::u16string_view written) : writing(all), index(all.size()) {
+    writing.push_back(written);
   }
   ~TWriting() { writing.erase(writing.begin() + static_cast<std::ptrdiff_t>(index)); }
   TWriting(const TWriting&) = delete;
   TWriting& operator=(const TWriting&) = delete;
 };
 
-bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
+bool BeingWritten(const TNotesSource& source, std::u16string_view key) {
   return std::find(source.writing.begin(), source.writing.end(), key) != source.writing.end();
 }
 
@@ -274,10 +278,11 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
   const std::u16string* target = LocalTarget(localPath);
-  std::u16string key = target ? WritingKey(*target) : std::u16string();
+  std::u16string spelled;
+  std::u16string_view key = target ? WritingKey(*target, spelled) : std::u16string_view();
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
-    TWriting writing(source.writing, std::move(key));
+    TWriting writing(source.writing, key);
     TProgressCount count{progress, 2 * EntryPlace(*found.model, found.noteIndex).length};
     TNoteToWrite toWrite{EntryOf(found.place).created,
                          CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),

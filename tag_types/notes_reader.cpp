@@ -136,7 +136,8 @@ struct TLinesInMemory {
 };
 
 // The field block after the opening line, each line as ReadEntryFields
-// takes it, up to the line that ends it or the end of the bytes.
+// takes it, up to the line that ends it or the end of the bytes. A line of
+// another key changes nothing, and is passed over.
 void ReadFieldsInMemory(std::uint64_t offset, TLinesInMemory& lines, TEntryFields& fields) {
   fields.id = 0;
   fields.name.clear();
@@ -148,7 +149,7 @@ void ReadFieldsInMemory(std::uint64_t offset, TLinesInMemory& lines, TEntryField
     std::uint64_t lineOffset = offset + lines.at;
     std::string_view line = lines.Next();
     if (EndsFieldBlock(line)) return;
-    TTagKind kind = TakeFieldLine(line, fields, start);
+    TTagKind kind = ClassifyFieldLine(line) == tgUnknown ? tgUnknown : TakeFieldLine(line, fields, start);
     if (kind == tgName) fields.text.line = lineOffset;
     if (kind == tgUrl) fields.address.line = lineOffset;
   }
