@@ -284,7 +284,7 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   if (target && !BeingWritten(source, key)) {
     TWriting writing(source.writing, key);
     TProgressCount count{progress, 2 * EntryPlace(*found.model, found.noteIndex).length};
-    TNoteToWrite toWrite{EntryOf(found.place).created,
+    TNoteToWrite toWrite{found.place.fields.created,
                          CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
                          EntryTextAt(found.place), found};
     result = Report(count, 0) ? WriteLocalFile(toWrite, *target, copyFlags, count) : kFileUserAbort;

@@ -1,6 +1,7 @@
 // The notes file's two operations: the walk over its entries, and one entry
-// read at its place. Both read lines through the one line reader and fields
-// through the one reader of field lines.
+// read at its place. The walk and a long entry read lines through the one
+// line reader; an entry read whole is cut into lines where its bytes stand,
+// by the same rules. Fields are read through the one reader of field lines.
 #include "tag_types/notes_reader.h"
 
 #include <algorithm>
