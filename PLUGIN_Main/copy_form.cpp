@@ -41,7 +41,9 @@ std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& 
   return plan;
 }
 
-std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TStoredText& stored) {
+// The text is taken where the entry's bytes stand when it can be, and put
+// together from its pieces otherwise.
+std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TNoteAtPlace& place) {
   std::string file, text;
   auto append = [](std::string& to) {
     return [&to](std::string_view piece) {
@@ -49,8 +51,14 @@ std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TSto
       return true;
     };
   };
-  if ((header && !header(append(file))) || !stored(append(text))) return std::nullopt;
-  MakeNoteText(text, FormsAfter(header), file);
+  if (header && !header(append(file))) return std::nullopt;
+  std::string_view stored;
+  if (!EntryTextInMemory(place, stored)) {
+    if (!EntryTextAt(place)(append(text))) return std::nullopt;
+    stored = text;
+  }
+  file.reserve(file.size() + kUtf8ByteOrderMark.size() + stored.size() + 2);  // room for most forms
+  MakeNoteText(stored, FormsAfter(header), file);
   return file;
 }
 

@@ -27,10 +27,10 @@ TStoredText CopyHeader(TNotesModel& model, std::uint32_t note, const TNoteAtPlac
 std::optional<TTextPlan> PlanCopy(const TStoredText& header, const TStoredText& stored);
 
 // The whole file of a copy, made in one buffer: `header`, then the text of
-// `stored` in the form PlanCopy would choose; the same bytes as that plan
-// writes. For a short note, whose text is held whole meanwhile. Nothing when
-// reading failed.
-std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TStoredText& stored);
+// the note read at `place` in the form PlanCopy would choose; the same bytes
+// as that plan writes. For a short note read whole, whose text is held whole
+// meanwhile. Nothing when reading failed.
+std::optional<std::string> CopyInOneBuffer(const TStoredText& header, const TNoteAtPlace& place);
 
 // The bytes a copy writes of the note `note` of `model`, read at `place`,
 // through either set of entry points: the same file; nothing when its text

@@ -17,18 +17,21 @@ namespace {
 
 // --- The local file's name ---
 
-// The local file to write; nothing for a path longer than the system takes
-// (or than the host's form of it held), one without a file name, or one
-// that names a device.
-std::optional<std::u16string> LocalTarget(const std::optional<std::u16string>& localPath) {
-  if (!localPath) return std::nullopt;
+// The local file to write, the host's path itself; null for a path longer
+// than the system takes (or than the host's form of it held), one without a
+// file name, or one that names a device.
+const std::u16string* LocalTarget(const std::optional<std::u16string>& localPath) {
+  if (!localPath) return nullptr;
   const platform::TFileNameRules& rules = platform::FileNameRules();
   const std::u16string& path = *localPath;
-  if (THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return std::nullopt;
+  // No unit takes more than three bytes in any form of it: a path of up to a
+  // third of the limit is not counted.
+  bool mayBeTooLong = path.size() > rules.unicodePathLimit / 3;
+  if (mayBeTooLong && THostForm<char16_t>::NameLength(path, rules) > rules.unicodePathLimit) return nullptr;
   bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   std::u16string_view fileName = std::u16string_view(path).substr(path.find_last_of(windows ? u"\\/:" : u"/") + 1);
-  if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return std::nullopt;
-  return path;
+  if (fileName.empty() || (rules.reservesDeviceNames && IsDeviceName(fileName))) return nullptr;
+  return &path;
 }
 
 // --- Progress ---
@@ -184,7 +187,7 @@ bool IsShortNote(const TNoteFound& found) {
 
 // A short note's file made whole in memory, then written with one write.
 TFileResult WriteShortNote(const TNoteToWrite& note, platform::TFileInProgress& local, TProgressCount& progress) {
-  std::optional<std::string> bytes = CopyInOneBuffer(note.header, note.text);
+  std::optional<std::string> bytes = CopyInOneBuffer(note.header, note.found.place);
   if (!bytes) return kFileReadError;
   platform::TSpace space = SpaceFor(local, bytes->size());
   if (space == platform::TSpace::Failed) return kFileWriteError;
@@ -227,26 +230,32 @@ TFileResult WriteLocalFile(const TNoteToWrite& note, const std::u16string& targe
 
 // The local files that downloads under way write, by one spelling of each
 // path: on Windows with "/" as "\" and case folded, as the file system
-// compares names.
-std::u16string WritingKey(std::u16string path) {
-  if (platform::PathSyntax() == platform::TPathSyntax::Windows) std::replace(path.begin(), path.end(), u'/', u'\\');
+// compares names, made in `spelled`; elsewhere the path as it is.
+std::u16string_view WritingKey(const std::u16string& path, std::u16string& spelled) {
+  bool windows = platform::PathSyntax() == platform::TPathSyntax::Windows;
   const platform::TFileNameRules& rules = platform::FileNameRules();
-  return rules.foldCase ? rules.foldCase(path) : path;
+  if (!windows && !rules.foldCase) return path;
+  spelled = path;
+  if (windows) std::replace(spelled.begin(), spelled.end(), u'/', u'\\');
+  if (rules.foldCase) spelled = rules.foldCase(spelled);
+  return spelled;
 }
 
-// A download's local file among those being written, while it runs.
+// A download's local file among those being written, while it runs. One
+// started from its progress callback ends before it does: its own key is
+// then the last again, and is let go without a search.
 struct TWriting {
-  std::vector<std::u16string>& writing;
-  std::u16string key;
-  TWriting(std::vector<std::u16string>& all, std::u16string written) : writing(all), key(std::move(written)) {
-    writing.push_back(key);
+  std::vector<std::u16string_view>& writing;
+  std::size_t index;
+  TWriting(std::vector<std::u16string_view>& all, std::u16string_view written) : writing(all), index(all.size()) {
+    writing.push_back(written);
   }
-  ~TWriting() { writing.erase(std::find(writing.begin(), writing.end(), key)); }
+  ~TWriting() { writing.erase(writing.begin() + static_cast<std::ptrdiff_t>(index)); }
   TWriting(const TWriting&) = delete;
   TWriting& operator=(const TWriting&) = delete;
 };
 
-bool BeingWritten(const TNotesSource& source, const std::u16string& key) {
+bool BeingWritten(const TNotesSource& source, std::u16string_view key) {
   return std::find(source.writing.begin(), source.writing.end(), key) != source.writing.end();
 }
 
@@ -268,13 +277,14 @@ TFileResult DownloadNote(TNotesSource& source, const TRemoteEntry& remote,
   TLookup lookup = FindNoteAtPlace(source, remote, found);
   if (lookup == TLookup::NoSuchNote) return kFileNotFound;
   if (lookup == TLookup::Unreadable) return kFileReadError;  // or it keeps changing under the download
-  std::optional<std::u16string> target = LocalTarget(localPath);
-  std::u16string key = target ? WritingKey(*target) : std::u16string();
+  const std::u16string* target = LocalTarget(localPath);
+  std::u16string spelled;
+  std::u16string_view key = target ? WritingKey(*target, spelled) : std::u16string_view();
   TFileResult result = kFileWriteError;
   if (target && !BeingWritten(source, key)) {
-    TWriting writing(source.writing, std::move(key));
+    TWriting writing(source.writing, key);
     TProgressCount count{progress, 2 * EntryPlace(*found.model, found.noteIndex).length};
-    TNoteToWrite toWrite{EntryOf(found.place).created,
+    TNoteToWrite toWrite{found.place.fields.created,
                          CopyHeader(*found.model, found.noteIndex, found.place, source.settings.header),
                          EntryTextAt(found.place), found};
     result = Report(count, 0) ? WriteLocalFile(toWrite, *target, copyFlags, count) : kFileUserAbort;

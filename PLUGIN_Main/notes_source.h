@@ -32,8 +32,9 @@ struct TNotesSource {
   int downloadOperations = 0;          // started and not yet ended
   TToldTrouble told;                   // what the user was last told about the notes file
   // The local files that downloads under way write: a host may start one
-  // from another's progress callback.
-  std::vector<std::u16string> writing;
+  // from another's progress callback. Each key is held by the download that
+  // writes the file, while it runs.
+  std::vector<std::u16string_view> writing;
 };
 
 // The tree of the notes file as it is now: the model kept while the file's

@@ -114,6 +114,7 @@ bool DeleteFileAt(const std::u16string& path);
 struct TFileInProgress {
   TFile file;
   std::u16string target;
+  std::string targetName;   // `target` as the system names it where that is not UTF-16 (POSIX: UTF-8), made once
   std::u16string path;      // its own name meanwhile; empty while it has none
   bool replaces = false;    // a file stands at `target` and is to be replaced
   bool provisional = false; // the system removes it by itself unless it is completed

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -171,12 +173,21 @@ char* PutUtf8(char* out, char32_t character) {
 // names a file on every call; false for one that no file here has: a UTF-16
 // unit without its pair (a lone surrogate) has no UTF-8 form, and would name
 // another file ("?"). No unit takes more than three bytes, a pair four.
+// Runs of ASCII, most of a path, go four units at a time.
 bool LocalName(std::u16string_view path, std::string& name) {
   if (path.empty()) return false;
   name.resize(path.size() * 3);
   char* out = name.data();
   for (std::size_t at = 0; at < path.size(); ++at) {
     char32_t unit = path[at];
+    if (std::uint64_t units; unit < 0x80 && at + 4 <= path.size()) {
+      std::memcpy(&units, path.data() + at, sizeof units);
+      if ((units & 0xFF80FF80FF80FF80ull) == 0) {
+        for (int i = 0; i < 4; ++i) *out++ = static_cast<char>(path[at + i]);
+        at += 3;
+        continue;
+      }
+    }
     if (unit < 0x80) {
       *out++ = static_cast<char>(unit);
       continue;
@@ -239,12 +250,19 @@ bool DeleteFileAt(const std::u16string& path) {
 
 namespace {
 
-// An unnamed file in the folder of `targetName`, where the file system
-// offers them; with the permissions the user's umask gives new files.
-bool OpenUnnamed(const std::string& targetName, TFileInProgress& file) {
+// An unnamed file in the folder of the file's target, where the file system
+// offers them; with the permissions the user's umask gives new files. The
+// folder is named by the start of the target's name, ended for the call
+// where the file name starts: no copy of it is made.
+bool OpenUnnamed(TFileInProgress& file) {
   if (!hooks::ProvisionalFilesUsed()) return false;
-  std::string folder = FolderPart(targetName);
-  file.file = TFile(Counted(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)));
+  std::string& name = file.targetName;
+  std::size_t fileNameStart = name.rfind('/') + 1;
+  char first = name[fileNameStart];
+  name[fileNameStart] = '\0';
+  int opened = ::open(fileNameStart == 0 ? "." : name.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  name[fileNameStart] = first;
+  file.file = TFile(Counted(opened));
   file.provisional = IsOpen(file.file);
   return file.provisional;
 }
@@ -274,21 +292,21 @@ void KeepOwner(int descriptor, const TLocalFile& replaced) {
 
 }  // namespace
 
+// The target's UTF-8 name is made here once and kept with the file, for
+// its placing.
 bool StartNewFile(const std::u16string& target, TFileInProgress& file) {
-  std::string name;
-  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, file.targetName) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
-  return OpenUnnamed(name, file) || OpenBeside(name, file);
+  return OpenUnnamed(file) || OpenBeside(file.targetName, file);
 }
 
 // The owner first: a change of owner drops the permission bits' set-ID
 // bits, and the bits are set after it.
 bool StartReplacingFile(const std::u16string& target, const TLocalFile& replaced, TFileInProgress& file) {
-  std::string name;
-  if (!LocalName(target, name) || hooks::FaultHere(TFault::CreateLocal)) return false;
+  if (!LocalName(target, file.targetName) || hooks::FaultHere(TFault::CreateLocal)) return false;
   file.target = target;
   file.replaces = true;
-  if (!OpenUnnamed(name, file) && !OpenBeside(name, file)) return false;
+  if (!OpenUnnamed(file) && !OpenBeside(file.targetName, file)) return false;
   if (!replaced.keeps) return true;
   int descriptor = static_cast<int>(file.file.handle);
   KeepOwner(descriptor, replaced);
@@ -397,9 +415,9 @@ TPlacing MoveToFreeName(const std::string& from, const std::string& to) {
 }  // namespace
 
 TPlacing PutFileInPlace(TFileInProgress& file) {
-  std::string target, beside;
-  if (!IsOpen(file.file) || !LocalName(file.target, target) || hooks::FaultHere(TFault::ReplaceLocal))
-    return TPlacing::Failed;
+  const std::string& target = file.targetName;
+  std::string beside;
+  if (!IsOpen(file.file) || target.empty() || hooks::FaultHere(TFault::ReplaceLocal)) return TPlacing::Failed;
   if (file.provisional && !file.replaces) return LinkUnnamed(file, target);
   if (file.provisional && !NameBeside(file, target)) return TPlacing::Failed;
   if (!CloseWritten(file, hooks::FaultHere(TFault::WriteLocal)) || !LocalName(file.path, beside)) return TPlacing::Failed;

@@ -322,6 +322,11 @@ void Summarize(TTagKind kind, const TEntryFields& fields, TEntrySummary& summary
 
 TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields) {
   std::string start;
+  return TakeFieldLine(line, fields, start);
+}
+
+TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields, std::string& start) {
+  start.clear();
   TFieldLineReading reading{.fields = fields, .start = start};
   reading.Take(line);
   return reading.Finish();

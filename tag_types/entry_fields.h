@@ -53,6 +53,9 @@ struct TEntryFields {
 // none gives no date; a CREATED keeps the low 32 bits of its signed 64-bit
 // value. Numbers may carry a sign and blanks around them.
 TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields);
+// The same, its first bytes gathered in `start`, whose room a caller that
+// takes line after line keeps.
+TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields, std::string& start);
 
 // What a walk over the whole file keeps of an entry's fields: what names it
 // and what its listing shows, not where its values stand. Each value is the

@@ -1,6 +1,7 @@
 // The notes file's two operations: the walk over its entries, and one entry
-// read at its place. Both read lines through the one line reader and fields
-// through the one reader of field lines.
+// read at its place. The walk and a long entry read lines through the one
+// line reader; an entry read whole is cut into lines where its bytes stand,
+// by the same rules. Fields are read through the one reader of field lines.
 #include "tag_types/notes_reader.h"
 
 #include <algorithm>
@@ -93,12 +94,105 @@ bool ReadBytes(const TBlockSource& source, std::uint64_t offset, std::uint64_t l
   return true;
 }
 
-// What the entry's lines are read from: its bytes in memory, in blocks no
-// larger than they are, or the source it was read from.
-TBlockSource LinesOf(const TEntryAtPlace& read) {
-  if (!read.inMemory) return read.source;
-  std::size_t blockSize = std::clamp<std::size_t>(read.bytes.size(), 1, BlockSizeOf(read.source));
-  return BlocksInMemory(std::string_view(read.bytes.data(), read.bytes.size()), read.place.offset, blockSize);
+// --- An entry read whole: its lines where they stand in memory ---
+
+// The lines of an entry read whole follow the line reader's rules (see
+// text_file.h), taken where its bytes stand: a line ends at LF, every CR in
+// it is left out, and the text ends at its first 0x1A (cut off when the
+// entry is read).
+
+// The bytes of the line from `at` up to its LF or the end, the LF left out
+// and `at` moved past it.
+std::string_view RawLineAt(std::string_view bytes, std::size_t& at) {
+  const char* begin = bytes.data() + at;
+  auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', bytes.size() - at));
+  std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - begin) : bytes.size() - at;
+  at += lineFeed ? length + 1 : length;
+  return std::string_view(begin, length);
+}
+
+bool HoldsCarriageReturn(std::string_view bytes) { return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr; }
+
+std::string_view BytesOf(const TEntryAtPlace& read) { return std::string_view(read.bytes.data(), read.bytes.size()); }
+
+// The lines of an entry read whole, one after another. Most entries hold no
+// CR at all: they are looked at for one once, and their lines taken where
+// they stand.
+struct TLinesInMemory {
+  std::string_view bytes;
+  bool carriageReturns = true;  // some line may hold a CR
+  std::size_t at = 0;
+  std::string assembled;  // a line that holds a CR, without it
+
+  // The next line without its CRs; empty at the end.
+  std::string_view Next() {
+    std::string_view raw = RawLineAt(bytes, at);
+    if (!carriageReturns || !HoldsCarriageReturn(raw)) return raw;
+    assembled.clear();
+    for (char c : raw) {
+      if (c != '\r') assembled += c;
+    }
+    return assembled;
+  }
+};
+
+// The field block after the opening line, each line as ReadEntryFields
+// takes it, up to the line that ends it or the end of the bytes. A line of
+// another key changes nothing, and is passed over.
+void ReadFieldsInMemory(std::uint64_t offset, TLinesInMemory& lines, TEntryFields& fields) {
+  fields.id = 0;
+  fields.name.clear();
+  fields.url.clear();
+  fields.created = 0;
+  fields.text = fields.address = {};
+  std::string start;
+  for (;;) {
+    std::uint64_t lineOffset = offset + lines.at;
+    std::string_view line = lines.Next();
+    if (EndsFieldBlock(line)) return;
+    TTagKind kind = ClassifyFieldLine(line) == tgUnknown ? tgUnknown : TakeFieldLine(line, fields, start);
+    if (kind == tgName) fields.text.line = lineOffset;
+    if (kind == tgUrl) fields.address.line = lineOffset;
+  }
+}
+
+// The entry read whole and found to open with the line of `kind`, its fields
+// read where they stand.
+TReadAtPlace ReadEntryInMemory(TEntryKind kind, TEntryAtPlace& read) {
+  auto* endOfText = static_cast<const char*>(std::memchr(read.bytes.data(), '\x1A', read.bytes.size()));
+  if (endOfText != nullptr) read.bytes.resize(static_cast<std::size_t>(endOfText - read.bytes.data()));
+  std::string_view bytes = BytesOf(read);
+  TLinesInMemory lines{bytes, HoldsCarriageReturn(bytes), 0, {}};
+  if (lines.Next() != (kind == TEntryKind::Folder ? kFolderLine : kNoteLine)) return TReadAtPlace::NoEntry;
+  ReadFieldsInMemory(read.place.offset, lines, read.fields);
+  return TReadAtPlace::Entry;
+}
+
+// The value's line, as it stands in the bytes of an entry read whole; empty
+// when the line lies outside them.
+std::string_view RawValueLine(const TEntryAtPlace& read, const TValuePlace& value) {
+  std::string_view bytes = BytesOf(read);
+  if (value.line < read.place.offset || value.line - read.place.offset > bytes.size()) return {};
+  auto at = static_cast<std::size_t>(value.line - read.place.offset);
+  return RawLineAt(bytes, at);
+}
+
+// Hands `take` the value of an entry read whole, in pieces between the CRs
+// that it leaves out, of at most kStoredPieceSize bytes.
+bool HandValueInMemory(const TEntryAtPlace& read, const TValuePlace& value, const TTextSink& take) {
+  std::string_view line = RawValueLine(read, value);
+  std::uint64_t before = value.skip;
+  while (!line.empty()) {
+    std::size_t carriageReturn = std::min(line.find('\r'), line.size());
+    std::string_view piece = line.substr(0, carriageReturn);
+    line.remove_prefix(std::min(line.size(), carriageReturn + 1));
+    std::size_t skipped = static_cast<std::size_t>(std::min<std::uint64_t>(before, piece.size()));
+    before -= skipped;
+    for (piece.remove_prefix(skipped); !piece.empty(); piece.remove_prefix(std::min(piece.size(), kStoredPieceSize))) {
+      if (!take(piece.substr(0, kStoredPieceSize))) return false;
+    }
+  }
+  return true;
 }
 
 // A value read from its place in pieces of at most kStoredPieceSize bytes:
@@ -107,8 +201,9 @@ TBlockSource LinesOf(const TEntryAtPlace& read) {
 TStoredText ValueAt(const TEntryAtPlace& read, const TValuePlace& value) {
   return [&read, &value](const TTextSink& take) {
     if (!value.present) return true;
+    if (read.inMemory) return HandValueInMemory(read, value, take);
     TTextFile text;
-    if (!ReadTextFrom(text, LinesOf(read), value.line)) return false;
+    if (!ReadTextFrom(text, read.source, value.line)) return false;
     std::uint64_t before = value.skip;
     return ReadLineInPieces(text, [&](std::string_view piece) {
       std::size_t skipped = static_cast<std::size_t>(std::min<std::uint64_t>(before, piece.size()));
@@ -144,10 +239,13 @@ TReadAtPlace ReadEntryAtPlace(const TBlockSource& source, TEntryKind kind, TEntr
   read.place = place;
   read.source = source;
   read.inMemory = place.length <= kBlocksReadWhole * BlockSizeOf(source);
-  if (read.inMemory && !ReadBytes(source, place.offset, place.length, read.bytes)) return TReadAtPlace::Unreadable;
+  if (read.inMemory) {
+    if (!ReadBytes(source, place.offset, place.length, read.bytes)) return TReadAtPlace::Unreadable;
+    return ReadEntryInMemory(kind, read);
+  }
   TTextFile text;
   std::string_view opening;
-  if (!ReadTextFrom(text, LinesOf(read), place.offset) || !ReadLine(text, opening, kLineStartKept))
+  if (!ReadTextFrom(text, source, place.offset) || !ReadLine(text, opening, kLineStartKept))
     return TReadAtPlace::Unreadable;
   if (opening != (kind == TEntryKind::Folder ? kFolderLine : kNoteLine)) return TReadAtPlace::NoEntry;
   std::string next;
@@ -159,3 +257,12 @@ TNotesEntry EntryOf(const TEntryAtPlace& read) { return EntryFrom(read.kind, rea
 TStoredText EntryTextAt(const TEntryAtPlace& read) { return ValueAt(read, read.fields.text); }
 
 TStoredText EntryAddressAt(const TEntryAtPlace& read) { return ValueAt(read, read.fields.address); }
+
+bool EntryTextInMemory(const TEntryAtPlace& read, std::string_view& text) {
+  const TValuePlace& value = read.fields.text;
+  if (!read.inMemory) return false;
+  std::string_view line = value.present ? RawValueLine(read, value) : std::string_view();
+  if (HoldsCarriageReturn(line)) return false;
+  text = line.substr(static_cast<std::size_t>(std::min<std::uint64_t>(value.skip, line.size())));
+  return true;
+}

@@ -57,13 +57,14 @@ bool WalkNotesEntries(const TBlockSource& source, const TEntryWalk& walk);
 
 // One entry read at its place: its fields, and where its text and address
 // are read again from. An entry of a few blocks is read in one call and kept
-// in memory; a longer one is read from the source each time.
+// in memory, its fields and values read where its bytes stand; a longer one
+// is read from the source each time.
 struct TEntryAtPlace {
   TEntryKind kind = TEntryKind::Note;
   TEntryPlace place;
   TEntryFields fields;
   TBlockSource source;      // what it was read from
-  std::vector<char> bytes;  // the whole entry, when `inMemory`
+  std::vector<char> bytes;  // the whole entry up to a 0x1A (where the text ends), when `inMemory`
   bool inMemory = false;
 };
 
@@ -85,3 +86,9 @@ TNotesEntry EntryOf(const TEntryAtPlace& read);
 // its place in pieces each time they are asked for; `read` must outlive them.
 TStoredText EntryTextAt(const TEntryAtPlace& read);
 TStoredText EntryAddressAt(const TEntryAtPlace& read);
+
+// The entry's stored text where it stands in the bytes of an entry read
+// whole, for a text without a CR (which its reading leaves out): the bytes
+// EntryTextAt hands over, in one piece. False for any other entry; `text`
+// is valid while `read` stays as it is.
+bool EntryTextInMemory(const TEntryAtPlace& read, std::string_view& text);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "generator/notes_generator.h"
@@ -340,6 +341,69 @@ TEST(NotesReader, TextOfALongEntryReadAgainFromItsSource) {
   Gathered(EntryTextAt(read), textRead);
   EXPECT_FALSE(textRead);
   EXPECT_EQ(EntryOf(read).id, 7);
+}
+
+// An entry of up to kBlocksReadWhole (4) blocks is read whole, its lines
+// taken where its bytes stand; a longer one is read in blocks. Each case is
+// read both ways, at exactly four blocks and over them, and reads the same:
+// its fields, where its values stand, its text and address. Its text is
+// handed where it stands when the entry was read whole and the text's line
+// holds no CR. Its bytes may also end before its place does.
+TEST(NotesReader, AnEntryReadWholeReadsAsOneReadInBlocks) {
+  struct TCase {
+    const char* name;
+    std::string entry;
+    std::string text;
+    bool textInPlace;
+  };
+  const TCase cases[] = {
+      {"Plain", "#NOTE\n\tID=3\n\tNAME=Title\x02\x02text\n\tURL=http://x\n\tCREATED=5\n\n", "Title\x02\x02text", true},
+      {"CrsInTextAddressAndKeys",
+       "#NOTE\r\n\tID=3\r\n\tNAME=Ti\rtle\x02\r\x02text\r\n\tURL=ht\rtp://x\r\n\tCR\rEATED=5\r\n\r\n",
+       "Title\x02\x02text", false},
+      {"CrBeforeTheEquals", "#NOTE\n\tID=4\n\tNA\rME=text\n\n", "text", false},
+      {"CrLfAfterTheText", "#NOTE\n\tID=4\n\tNAME=text\r\n\n", "text", false},
+      {"EndOfTextWithinTheText", "#NOTE\n\tID=3\n\tNAME=before\x1A" "after\n\tID=9\n\n", "before", true},
+      {"EndOfTextBeforeTheText", "#NOTE\n\tID=3\n\x1A\tNAME=never\n\n", "", true},
+      {"LastLineWithoutLineFeed", "#NOTE\n\tID=3\n\tNAME=last", "last", true},
+  };
+  const std::string before = "Opera Hotlist version 2.0\n\n";
+  for (const TCase& one : cases) {
+    // Padded after its opening line to a length of whole blocks of four.
+    std::string entry = one.entry;
+    std::size_t opening = entry.find('\n') + 1;
+    entry.insert(opening, "\tV=" + std::string((4 - entry.size() % 4) % 4, 'v') + "\n");
+    const std::string bytes = before + entry;
+    for (std::uint64_t beyond : {0, 8}) {
+      TEntryPlace place{before.size(), entry.size() + beyond};
+      std::size_t wholeBlock = static_cast<std::size_t>(place.length / 4);
+      TBlockSource wholeSource = BlocksInMemory(bytes, 0, wholeBlock), blockSource = BlocksInMemory(bytes, 0, wholeBlock - 1);
+      TEntryAtPlace whole, inBlocks;
+      ASSERT_EQ(ReadEntryAtPlace(wholeSource, TEntryKind::Note, place, whole), TReadAtPlace::Entry) << one.name;
+      ASSERT_EQ(ReadEntryAtPlace(blockSource, TEntryKind::Note, place, inBlocks), TReadAtPlace::Entry) << one.name;
+      ASSERT_TRUE(whole.inMemory && !inBlocks.inMemory) << one.name;
+      TNotesEntry read = EntryOf(whole), again = EntryOf(inBlocks);
+      EXPECT_EQ(std::tie(read.id, read.title, read.url, read.created),
+                std::tie(again.id, again.title, again.url, again.created)) << one.name;
+      for (auto value : {&TEntryFields::text, &TEntryFields::address}) {
+        const TValuePlace &a = whole.fields.*value, &b = inBlocks.fields.*value;
+        EXPECT_EQ(std::tie(a.present, a.line, a.skip), std::tie(b.present, b.line, b.skip)) << one.name;
+      }
+      bool textRead = false, addressRead = false, againRead = false;
+      std::string text = Gathered(EntryTextAt(whole), textRead);
+      EXPECT_EQ(text, one.text) << one.name;
+      EXPECT_EQ(Gathered(EntryTextAt(inBlocks), againRead), one.text) << one.name;
+      EXPECT_EQ(Gathered(EntryAddressAt(whole), addressRead), Gathered(EntryAddressAt(inBlocks), againRead))
+          << one.name;
+      EXPECT_TRUE(textRead && addressRead && againRead) << one.name;
+      std::string_view inPlace = "not looked at";
+      EXPECT_EQ(EntryTextInMemory(whole, inPlace), one.textInPlace) << one.name;
+      if (one.textInPlace) {
+        EXPECT_EQ(inPlace, one.text) << one.name;
+      }
+      EXPECT_FALSE(EntryTextInMemory(inBlocks, inPlace)) << one.name;
+    }
+  }
 }
 
 TEST(NotesReader, APlaceThatHoldsAnotherKindHoldsNoEntry) {
