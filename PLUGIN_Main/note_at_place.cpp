@@ -20,12 +20,15 @@ TPlace ReadAt(const TBlockSource& source, TEntryKind kind, const TNotesModel& mo
 
 }  // namespace
 
+// A note too long to be read whole reads its text from the file itself
+// later, not through a window that other calls may read anew meanwhile.
 TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place,
-                        TFolderChecked* checked) {
+                        TFolderChecked* checked, TReadAhead* window) {
   place = TNoteAtPlace{};
   if (file == platform::kNoFile) return TPlace::Unreadable;
-  TBlockSource source = BlocksOfFile(file);
+  TBlockSource source = window ? BlocksOfFileReadAhead(file, *window) : BlocksOfFile(file);
   TPlace holds = ReadAt(source, TEntryKind::Note, model, note, place);
+  if (window && !place.inMemory) place.source = BlocksOfFile(file);
   std::uint32_t parent = model.entries[note].parent;
   if (holds != TPlace::Holds || parent == kRootEntry) return holds;
   if (checked && checked->model == &model && checked->folder == parent) return TPlace::Holds;

@@ -35,7 +35,8 @@ struct TFolderChecked {
 // Reads the note `note` of the model at its place in `file` and checks that
 // the place holds it: a note of its ID and title, in a folder whose place
 // holds that folder. The folder is not read again when `checked` (if given)
-// says it was found there; one found is recorded in it. `file` must stay
+// says it was found there; one found is recorded in it. With `window`, the
+// places are read through it (see BlocksOfFileReadAhead). `file` must stay
 // open while `place` is used.
 TPlace ReadNoteFieldsAt(platform::TFileHandle file, const TNotesModel& model, std::uint32_t note, TNoteAtPlace& place,
-                        TFolderChecked* checked = nullptr);
+                        TFolderChecked* checked = nullptr, TReadAhead* window = nullptr);

@@ -9,6 +9,13 @@ constexpr int kReadAttempts = 3;
 
 bool InDownloadOperation(const TNotesSource& source) { return source.downloadOperations > 0; }
 
+// What was read through the held file no longer holds once the tree is
+// read afresh or the file let go of: the folder found, the bytes read ahead.
+void ForgetReadsThroughHeldFile(TNotesSource& source) {
+  source.heldFolder = TFolderChecked{};
+  source.heldWindow = TReadAhead{};
+}
+
 // A held file that is no longer the file at the path (replaced by a rename)
 // is let go.
 void DropStaleHeldFile(TNotesSource& source, const platform::TFileStamp& atPath) {
@@ -51,7 +58,7 @@ std::shared_ptr<TNotesModel> ModelToCopyFrom(TNotesSource& source) {
 
 std::shared_ptr<TNotesModel> ReadModelAfresh(TNotesSource& source) {
   source.model.reset();
-  source.heldFolder = TFolderChecked{};
+  ForgetReadsThroughHeldFile(source);
   for (int attempt = 0; attempt < kReadAttempts && !source.model; ++attempt) {
     platform::TFile file = TakeNotesFile(source);
     if (!IsOpen(file)) return nullptr;
@@ -92,8 +99,10 @@ TPlace HoldsForTheTree(TPlace place, const TNoteFound& found) {
 // A place that no longer holds its note is let go of with the file it was
 // read through: a file replaced keeping its size and times is then opened
 // anew. Within a download operation a folder found at its place is not read
-// again for each of its notes: the look at the held file after each note's
-// read tells that the file is still the one the folder was found in.
+// again for each of its notes, and notes are read through a window of the
+// held file read ahead: the look at the held file after each note's read
+// tells that the file is still the one the folder and the window were read
+// from.
 TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteFound& found) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     found.model = attempt == 0 ? remote.model : ReadModelAfresh(source);
@@ -102,9 +111,11 @@ TLookup FindNoteAtPlace(TNotesSource& source, const TRemoteEntry& remote, TNoteF
     if (!note) return TLookup::NoSuchNote;
     found.noteIndex = *note;
     found.file = TakeNotesFile(source);
-    TFolderChecked* checked = InDownloadOperation(source) ? &source.heldFolder : nullptr;
-    TPlace place =
-        HoldsForTheTree(ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place, checked), found);
+    bool held = InDownloadOperation(source);
+    TPlace place = HoldsForTheTree(ReadNoteFieldsAt(found.file.handle, *found.model, found.noteIndex, found.place,
+                                                    held ? &source.heldFolder : nullptr,
+                                                    held ? &source.heldWindow : nullptr),
+                                   found);
     if (place == TPlace::Holds) return TLookup::Found;
     if (place == TPlace::Unreadable) return TLookup::Unreadable;
     found.file = platform::TFile();
@@ -120,7 +131,7 @@ void EndDownloadOperation(TNotesSource& source) {
 
 void ReleaseNotesFile(TNotesSource& source) {
   source.held = platform::TFile();
-  source.heldFolder = TFolderChecked{};
+  ForgetReadsThroughHeldFile(source);
 }
 
 void ResetNotesSource(TNotesSource& source) {

@@ -29,6 +29,7 @@ struct TNotesSource {
   std::shared_ptr<TNotesModel> model;  // the tree as last read; null when there is none
   platform::TFile held;                // the notes file, held within a download operation
   TFolderChecked heldFolder;           // the folder last found at its place through `held`
+  TReadAhead heldWindow;               // the bytes last read ahead through `held`
   int downloadOperations = 0;          // started and not yet ended
   TToldTrouble told;                   // what the user was last told about the notes file
   // The local files that downloads under way write: a host may start one

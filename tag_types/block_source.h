@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -26,3 +27,22 @@ TBlockSource BlocksOfFile(platform::TFileHandle file, std::size_t blockSize = 0)
 // `bytes`, as a file holds them from byte `startsAt` on; they must outlive
 // the source. Nothing stands before `startsAt` or after them.
 TBlockSource BlocksInMemory(std::string_view bytes, std::uint64_t startsAt = 0, std::size_t blockSize = 0);
+
+// The bytes last read ahead from a file, kept between reads: entries that
+// stand near each other (a folder's notes) then cost one read of the file.
+// Whoever keeps it empties it whenever the file it was read from may no
+// longer be the one read next, or may have changed.
+struct TReadAhead {
+  platform::TFileHandle file = platform::kNoFile;  // what `bytes` were read from
+  std::uint64_t offset = 0;                        // where they stand in it
+  std::vector<char> bytes;                         // room for kReadAheadSize; `filled` of them hold the file's
+  std::size_t filled = 0;
+};
+
+inline constexpr std::size_t kReadAheadSize = 64 * 1024;
+
+// The open file `file` read through `window`: a read that starts within the
+// window is served from it; another read of less than kReadAheadSize reads
+// the window anew from where it starts; a larger one reads the file alone.
+// `window` must outlive the source.
+TBlockSource BlocksOfFileReadAhead(platform::TFileHandle file, TReadAhead& window, std::size_t blockSize = 0);

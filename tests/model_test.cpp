@@ -193,6 +193,27 @@ TEST(Model, CopyingAFolderReadsItsNotesOnly) {
   EXPECT_LE(Since(start).reads, listed->size() + 1);
 }
 
+// Within one operation, notes that stand near each other are read ahead
+// together: copying 1000 short notes reads the file in windows, not once a
+// note, and every copy still holds its own note.
+TEST(Model, NotesNearEachOtherAreReadTogether) {
+  std::string folder;
+  for (int id = 1; id <= 1000; ++id) folder += NoteEntry("Note number " + std::to_string(id) + "\x02\x02text", id);
+  TPluginNotes notes(NotesFile(FolderEntry("Near", 5000) + folder + kFolderEnd));
+  std::optional<TEntries> listed = ListFolder("\\Near");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), 1000u);
+  platform::TReadCounts start = platform::ReadCounts();
+  DuringHostCopy([&] {
+    for (std::size_t index = 0; index < listed->size(); ++index) {
+      std::optional<std::string> copy = Download("\\Near\\" + (*listed)[index].name);
+      ASSERT_NE(copy, std::nullopt);
+      EXPECT_EQ(*copy, "Note number " + std::to_string(index + 1) + "\r\ntext\r\n") << (*listed)[index].name;
+    }
+  });
+  EXPECT_LE(Since(start).reads, folder.size() / kReadAheadSize + 2);
+}
+
 // Every listed note downloads alike within one download operation and alone,
 // through both sets of entry points.
 void ExpectSameInAndOutOfAnOperation(const std::string& notesPath) {
