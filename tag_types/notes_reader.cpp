@@ -4,7 +4,6 @@
 #include "tag_types/notes_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "tag_types/names.h"
@@ -34,7 +33,7 @@ bool ReadNextLine(TWalkState& state) {
   std::string_view line;
   if (PeekLineInBlock(state.file, line)) {
     std::string_view start = line.substr(0, kLineStartKept);
-    if (std::memchr(start.data(), '\r', start.size()) == nullptr) {
+    if (!HoldsCarriageReturn(state.file, start)) {
       state.line.assign(start);
       StepPastPeekedLine(state.file, line);
       return true;  // as ReadLine: a read that fails after the line shows as the end

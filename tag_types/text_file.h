@@ -32,6 +32,11 @@ struct TTextFile {
   bool exhausted = false;          // nothing is left to read into the block
   bool failed = false;             // a read failed; the text then reads as ended
   std::string assembled;           // a line that does not stand whole in the block
+  // The block's CRs, searched for once and then only past the one found: no
+  // CR stands in [carriageReturnsFrom, nextCarriageReturn), and the block
+  // holds one at nextCarriageReturn unless that is `filled`.
+  std::size_t carriageReturnsFrom = 0;
+  std::size_t nextCarriageReturn = 0;
 };
 
 inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
@@ -83,6 +88,11 @@ inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw);
 // Steps past the line PeekLineInBlock gave, as ReadLine would have read it.
 inline void StepPastPeekedLine(TTextFile& file, std::string_view raw);
 
+// True when a CR stands among `bytes`, which lie in the block (a line
+// PeekLineInBlock gave, or part of it). Asked of the lines of a block in
+// order, it searches the block once, and again only past a CR it found.
+inline bool HoldsCarriageReturn(TTextFile& file, std::string_view bytes);
+
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.
 bool AtEndOfFile(const TTextFile& file);
@@ -95,6 +105,7 @@ std::uint64_t TextPosition(const TTextFile& file);
 // empty block, a line that runs on, a block to read) is done out of line.
 bool PeekLineOutsideBlock(TTextFile& file, std::string_view& raw);
 void ReadBlockAfterPeekedLine(TTextFile& file);
+std::size_t CarriageReturnFrom(const TTextFile& file, std::size_t from);
 
 inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
   if (file.next < file.filled) {
@@ -116,4 +127,14 @@ inline void StepPastPeekedLine(TTextFile& file, std::string_view raw) {
   if (stop < file.filled) ++stop;                             // the LF
   file.next = stop;
   if (file.next >= file.filled) ReadBlockAfterPeekedLine(file);  // as ReadLine does
+}
+
+inline bool HoldsCarriageReturn(TTextFile& file, std::string_view bytes) {
+  auto from = static_cast<std::size_t>(bytes.data() - file.block.data());
+  if (from < file.carriageReturnsFrom) return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
+  if (from > file.nextCarriageReturn) {
+    file.carriageReturnsFrom = from;
+    file.nextCarriageReturn = CarriageReturnFrom(file, from);
+  }
+  return file.nextCarriageReturn < from + bytes.size();
 }
