@@ -254,15 +254,33 @@ std::string_view ValueOf(std::string_view raw, TTagKind kind) {
   return FieldValue(raw);
 }
 
+// Whether the first line of a NAME's window is its title as TitleOf makes
+// it, as most are: a line that starts filled and ends within what a title
+// holds (and so within the window, whose half line break at its end, if
+// any, lies past it). Found with one search; `lineEnd` is where it ends.
+bool FirstLineIsTheTitle(std::string_view window, std::size_t& lineEnd) {
+  static_assert(kLongestTitle < kTitleWindow);
+  if (window.empty() || window.front() == ' ' || window.front() == '\t') return false;
+  std::size_t end = LineBreakAt(window, 0);
+  if (end == 0 || end > kLongestTitle) return false;
+  lineEnd = end;
+  return true;
+}
+
 // The title of a NAME line as TitleOf makes it of the value's first
 // kTitleWindow bytes with every CR left out. The bytes up to the end of the
 // title's line decide it (the line break after it holds no CR): when no CR
 // stands among them, they are those of the window without CRs.
 TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string& title) {
   std::string_view window = ValueOf(raw, tgName).substr(0, kTitleWindow);
-  std::string_view taken = TitleOf(window);
+  std::string_view taken;
   std::size_t looked = window.size();
-  if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
+  if (FirstLineIsTheTitle(window, looked)) {
+    taken = window.substr(0, looked);
+  } else {
+    taken = TitleOf(window);
+    if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
+  }
   if (HoldsCarriageReturn(file, window.substr(0, looked))) return TInPlace::NotInPlace;
   title.assign(taken);
   return TInPlace::Taken;

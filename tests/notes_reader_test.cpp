@@ -174,6 +174,16 @@ std::vector<TWalkCase> TheWalkCases() {
        "#NOTE\n\tID=6\r7\n\tNAME=f\n\tCREATED=0\n\n",
        {Note(2147483647, "a", "", 5), Note(0, "b"), Note(42, "c"), Note(-7, "d"), Note(0, "e", "", 2112454933u),
         Note(67, "f")}},
+      // A first line that starts filled and ends within what a title holds
+      // is taken as the title in one search: lines at those edges.
+      {"FirstLinesAtTheEdgesOfATitle",
+       "#NOTE\n\tID=1\n\tNAME=" + std::string(1024, 'a') + "\x02\x02next\n\n#NOTE\n\tID=2\n\tNAME=" +
+           std::string(1025, 'b') + "\x02\x02next\n\n#NOTE\n\tID=3\n\tNAME=" + std::string(1023, 'c') +
+           "\xC3\xA9\x02\x02next\n\n#NOTE\n\tID=4\n\tNAME=\x02lone\x02\x02second\n\n"
+           "#NOTE\n\tID=5\n\tNAME=\x02\x02\x02x\n\n#NOTE\n\tID=6\n\tNAME=\tx\x02\x02y\n\n#NOTE\n\tID=7\n\tNAME=z\n\n",
+       {Note(1, std::string(1024, 'a') + "\x02\x02next"), Note(2, std::string(1025, 'b') + "\x02\x02next"),
+        Note(3, std::string(1023, 'c') + "\xC3\xA9\x02\x02next"), Note(4, "\x02lone\x02\x02second"),
+        Note(5, "\x02\x02\x02x"), Note(6, "\tx\x02\x02y"), Note(7, "z")}},
       {"LongFirstLines",
        "#NOTE\n\tID=1\n\tNAME=" + kWideFirstLine + "\n\n#NOTE\n\tID=2\n\tNAME=" + kBlanksToTheWindow +
            "\n\n#NOTE\n\tID=3\n\tNAME=" + kCrAmongTheBlanks + "\n\n#NOTE\n\tID=4\n\tNAME=" + kCrPastTheWindow +
