@@ -21,10 +21,32 @@
 
 #include "tag_types/block_source.h"
 
+// The room of one block, starting on a page: the system copies a block read
+// into it several times faster than into room a few bytes past a page's
+// start, which is where a fresh allocation of a block's size lands.
+struct TBlockRoom {
+  static constexpr std::size_t kPage = 4096;
+  std::vector<char> room;  // a page more than the block, so that it can start on one
+  char* start = nullptr;
+  std::size_t length = 0;
+
+  char* data() { return start; }
+  const char* data() const { return start; }
+  std::size_t size() const { return length; }
+  char& operator[](std::size_t at) { return start[at]; }
+  const char& operator[](std::size_t at) const { return start[at]; }
+  void resize(std::size_t size) {
+    room.resize(size + kPage);
+    auto address = reinterpret_cast<std::uintptr_t>(room.data());
+    start = room.data() + (kPage - address % kPage) % kPage;
+    length = size;
+  }
+};
+
 struct TTextFile {
   TBlockSource source;             // where the blocks come from; nothing when it has no fill
-  std::vector<char> block;         // the last block read
-  std::vector<char> previous;      // the block before it, which the line in hand may point into
+  TBlockRoom block;                // the last block read
+  TBlockRoom previous;             // the block before it, which the line in hand may point into
   std::size_t next = 0;            // first unread byte of `block`
   std::size_t filled = 0;          // bytes of `block` that hold text
   std::uint64_t blockOffset = 0;   // where `block` starts in the file
