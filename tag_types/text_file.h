@@ -15,18 +15,20 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tag_types/block_source.h"
 
 // The room of one block, starting on a page: the system copies a block read
 // into it several times faster than into room a few bytes past a page's
 // start, which is where a fresh allocation of a block's size lands.
+// Its bytes are not cleared first: a block holds only what was read into it.
 struct TBlockRoom {
   static constexpr std::size_t kPage = 4096;
-  std::vector<char> room;  // a page more than the block, so that it can start on one
+  std::unique_ptr<char[]> room;  // a page more than the block, so that it can start on one
+  std::size_t roomSize = 0;
   char* start = nullptr;
   std::size_t length = 0;
 
@@ -36,9 +38,12 @@ struct TBlockRoom {
   char& operator[](std::size_t at) { return start[at]; }
   const char& operator[](std::size_t at) const { return start[at]; }
   void resize(std::size_t size) {
-    room.resize(size + kPage);
-    auto address = reinterpret_cast<std::uintptr_t>(room.data());
-    start = room.data() + (kPage - address % kPage) % kPage;
+    if (roomSize != size + kPage) {
+      roomSize = size + kPage;
+      room.reset(new char[roomSize]);
+    }
+    auto address = reinterpret_cast<std::uintptr_t>(room.get());
+    start = room.get() + (kPage - address % kPage) % kPage;
     length = size;
   }
 };
