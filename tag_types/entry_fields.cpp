@@ -292,7 +292,7 @@ TInPlace TakeAddress(TTextFile& file, std::string_view raw, std::string& url) {
   std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
   if (HoldsCarriageReturn(file, kept)) return TInPlace::NotInPlace;
   url.assign(kept);
-  CutAddress(url);
+  if (url.size() > kAddressWindow) CutAddress(url);  // most addresses are far shorter: no call
   return TInPlace::Taken;
 }
 
