@@ -271,7 +271,7 @@ bool FirstLineIsTheTitle(std::string_view window, std::size_t& lineEnd) {
 // kTitleWindow bytes with every CR left out. The bytes up to the end of the
 // title's line decide it (the line break after it holds no CR): when no CR
 // stands among them, they are those of the window without CRs.
-TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string& title) {
+TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string_view& title) {
   std::string_view window = ValueOf(raw, tgName).substr(0, kTitleWindow);
   std::string_view taken;
   std::size_t looked = window.size();
@@ -282,17 +282,16 @@ TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string& title) {
     if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
   }
   if (HoldsCarriageReturn(file, window.substr(0, looked))) return TInPlace::NotInPlace;
-  title.assign(taken);
+  title = taken;
   return TInPlace::Taken;
 }
 
 // A URL line's address, kept as TFieldLineReading keeps it: a byte past the
 // window, then cut.
-TInPlace TakeAddress(TTextFile& file, std::string_view raw, std::string& url) {
+TInPlace TakeAddress(TTextFile& file, std::string_view raw, std::string_view& url) {
   std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
   if (HoldsCarriageReturn(file, kept)) return TInPlace::NotInPlace;
-  url.assign(kept);
-  if (url.size() > kAddressWindow) CutAddress(url);  // most addresses are far shorter: no call
+  url = kept.size() > kAddressWindow ? kept.substr(0, CharacterCutBefore(kept, kAddressWindow)) : kept;
   return TInPlace::Taken;
 }
 
@@ -338,13 +337,29 @@ TInPlace TakeLineInPlace(TTextFile& file, std::string_view raw, TEntrySummary& s
   return HoldsCarriageReturn(file, raw.substr(0, kFieldKeyEnd)) ? TInPlace::NotInPlace : TInPlace::Taken;
 }
 
+// The title and the address put in the summary's own strings, before the
+// block they stand in is read over.
+void KeepViews(TEntrySummary& summary) {
+  if (summary.title.data() != summary.keptTitle.data()) summary.title = summary.keptTitle.assign(summary.title);
+  if (summary.url.data() != summary.keptUrl.data()) summary.url = summary.keptUrl.assign(summary.url);
+}
+
+// After at most one read since `blocksRead` (a step past a line reads no
+// more), the views still stand in the block before: they are kept before
+// the next read.
+void KeepViewsAfterARead(const TTextFile& file, std::uint64_t& blocksRead, TEntrySummary& summary) {
+  if (file.blocksRead == blocksRead) return;
+  KeepViews(summary);
+  blocksRead = file.blocksRead;
+}
+
 // What a line read in pieces into `fields` leaves in the summary.
 void Summarize(TTagKind kind, const TEntryFields& fields, TEntrySummary& summary) {
   switch (kind) {
     case tgId: summary.id = fields.id; break;
     case tgCreated: summary.created = fields.created; break;
-    case tgName: summary.title.assign(TitleOf(fields.name)); break;
-    case tgUrl: summary.url.assign(fields.url); break;
+    case tgName: summary.title = summary.keptTitle.assign(TitleOf(fields.name)); break;
+    case tgUrl: summary.url = summary.keptUrl.assign(fields.url); break;
     case tgUnknown: break;
   }
 }
@@ -377,18 +392,21 @@ bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
 bool ReadEntrySummary(TTextFile& file, std::string& line, TEntrySummary& summary) {
   summary.id = 0;
   summary.created = 0;
-  summary.title.clear();
-  summary.url.clear();
+  summary.title = {};
+  summary.url = {};
+  std::uint64_t blocksRead = file.blocksRead;
   TFieldLineReading reading{.fields = summary.pieces, .start = line};
   for (;;) {
     std::string_view raw;
     TInPlace inPlace = PeekLineInBlock(file, raw) ? TakeLineInPlace(file, raw, summary, line) : TInPlace::NotInPlace;
     if (inPlace != TInPlace::NotInPlace) {
       StepPastPeekedLine(file, raw);
+      KeepViewsAfterARead(file, blocksRead, summary);
       if (file.failed) return false;
       if (inPlace == TInPlace::EndsBlock) return true;
       continue;
     }
+    KeepViews(summary);  // a line read in pieces may take several blocks
     const std::function<bool(std::string_view)> take = [&](std::string_view piece) { return reading.Take(piece); };
     if (!ReadFieldLine(file, reading, take)) return false;
     Summarize(reading.kind, summary.pieces, summary);

@@ -45,6 +45,7 @@ bool NothingLeftToRead(const TTextFile& file) { return file.exhausted || file.fa
 bool ReadNextBlock(TTextFile& file) {
   if (NothingLeftToRead(file)) return false;
   std::swap(file.block, file.previous);
+  ++file.blocksRead;
   file.blockOffset += file.filled;
   std::ptrdiff_t count = file.source.fill(file.blockOffset, file.block.data(), file.block.size());
   file.next = 0;

@@ -56,6 +56,7 @@ struct TTextFile {
   std::size_t filled = 0;          // bytes of `block` that hold text
   std::uint64_t blockOffset = 0;   // where `block` starts in the file
   std::uint64_t lineOffset = 0;    // where the line read last starts in the file
+  std::uint64_t blocksRead = 0;    // reads into the block so far: a view into it outlives one more
   bool exhausted = false;          // nothing is left to read into the block
   bool failed = false;             // a read failed; the text then reads as ended
   std::string assembled;           // a line that does not stand whole in the block
