@@ -3,7 +3,6 @@
 // it stands in the block when that says the same.
 #include "tag_types/entry_fields.h"
 
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -55,6 +54,22 @@ struct TDecimalReading {
     tooLarge = over;
     step = TStep::Digits;
     return at;
+  }
+
+  // A whole value of digits alone, as many as fit with no test for each:
+  // what nearly every ID and CREATED holds, read in one loop. False, and
+  // nothing taken, for any other value.
+  bool TakeDigitsAlone(std::string_view value) {
+    if (value.empty() || value.size() > static_cast<std::size_t>(kDigitsThatFit) || step != TStep::Before) return false;
+    std::uint64_t read = 0;
+    for (char c : value) {
+      auto digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+      if (digit > 9) return false;
+      read = read * 10 + digit;
+    }
+    magnitude = read;
+    step = TStep::Digits;
+    return true;
   }
 
   // A character that continues no run of digits.
@@ -231,8 +246,6 @@ enum class TInPlace {
   NotInPlace,  // a CR stands where the line is looked at: it is to be read in pieces
 };
 
-bool HoldsCarriageReturn(std::string_view bytes) { return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr; }
-
 // FieldValue of a line of a key ClassifyFieldLine found: most lines hold
 // their "=" right after the key, where it is looked for first.
 std::string_view ValueOf(std::string_view raw, TTagKind kind) {
@@ -241,39 +254,56 @@ std::string_view ValueOf(std::string_view raw, TTagKind kind) {
   return FieldValue(raw);
 }
 
+// Whether the first line of a NAME's window is its title as TitleOf makes
+// it, as most are: a line that starts filled and ends within what a title
+// holds (and so within the window, whose half line break at its end, if
+// any, lies past it). Found with one search; `lineEnd` is where it ends.
+bool FirstLineIsTheTitle(std::string_view window, std::size_t& lineEnd) {
+  static_assert(kLongestTitle < kTitleWindow);
+  if (window.empty() || window.front() == ' ' || window.front() == '\t') return false;
+  std::size_t end = LineBreakAt(window, 0);
+  if (end == 0 || end > kLongestTitle) return false;
+  lineEnd = end;
+  return true;
+}
+
 // The title of a NAME line as TitleOf makes it of the value's first
 // kTitleWindow bytes with every CR left out. The bytes up to the end of the
 // title's line decide it (the line break after it holds no CR): when no CR
 // stands among them, they are those of the window without CRs.
-TInPlace TakeTitle(std::string_view raw, std::string& title) {
+TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string_view& title) {
   std::string_view window = ValueOf(raw, tgName).substr(0, kTitleWindow);
-  std::string_view taken = TitleOf(window);
+  std::string_view taken;
   std::size_t looked = window.size();
-  if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
-  if (HoldsCarriageReturn(window.substr(0, looked))) return TInPlace::NotInPlace;
-  title.assign(taken);
+  if (FirstLineIsTheTitle(window, looked)) {
+    taken = window.substr(0, looked);
+  } else {
+    taken = TitleOf(window);
+    if (!taken.empty()) looked = LineBreakAt(window, static_cast<std::size_t>(taken.data() + taken.size() - window.data()));
+  }
+  if (HoldsCarriageReturn(file, window.substr(0, looked))) return TInPlace::NotInPlace;
+  title = taken;
   return TInPlace::Taken;
 }
 
 // A URL line's address, kept as TFieldLineReading keeps it: a byte past the
 // window, then cut.
-TInPlace TakeAddress(std::string_view raw, std::string& url) {
+TInPlace TakeAddress(TTextFile& file, std::string_view raw, std::string_view& url) {
   std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
-  if (HoldsCarriageReturn(kept)) return TInPlace::NotInPlace;
-  url.assign(kept);
-  CutAddress(url);
+  if (HoldsCarriageReturn(file, kept)) return TInPlace::NotInPlace;
+  url = kept.size() > kAddressWindow ? kept.substr(0, CharacterCutBefore(kept, kAddressWindow)) : kept;
   return TInPlace::Taken;
 }
 
 // An ID or a CREATED line's number. A CR in the value makes it no number
 // as it stands, whatever it is without the CR.
-TInPlace TakeNumber(std::string_view raw, TTagKind kind, TEntrySummary& summary) {
+TInPlace TakeNumber(TTextFile& file, std::string_view raw, TTagKind kind, TEntrySummary& summary) {
   std::string_view value = ValueOf(raw, kind);
   bool valueStarted = value.size() < raw.size();  // else the line has no "="
   TDecimalReading number;
-  if (valueStarted) {
+  if (valueStarted && !number.TakeDigitsAlone(value)) {
     number.Take(value);
-    if (number.step == TDecimalReading::TStep::Bad && HoldsCarriageReturn(value)) return TInPlace::NotInPlace;
+    if (number.step == TDecimalReading::TStep::Bad && HoldsCarriageReturn(file, value)) return TInPlace::NotInPlace;
   }
   if (kind == tgId) summary.id = IdOf(number, valueStarted);
   else summary.created = CreatedOf(number, valueStarted);
@@ -283,7 +313,7 @@ TInPlace TakeNumber(std::string_view raw, TTagKind kind, TEntrySummary& summary)
 // One line of a field block as it stands in the block. Its kind is told by
 // its first bytes: when no CR stands among those looked at, they are those
 // of the line without CRs. A key that ClassifyFieldLine finds holds none.
-TInPlace TakeLineInPlace(std::string_view raw, TEntrySummary& summary, std::string& line) {
+TInPlace TakeLineInPlace(TTextFile& file, std::string_view raw, TEntrySummary& summary, std::string& line) {
   if (raw.empty()) {
     line.clear();
     return TInPlace::EndsBlock;
@@ -291,20 +321,36 @@ TInPlace TakeLineInPlace(std::string_view raw, TEntrySummary& summary, std::stri
   if (raw.front() == '\r') return TInPlace::NotInPlace;
   if (IsEntryLine(raw) || raw == kFolderEndLine) {
     std::string_view start = raw.substr(0, kLineStartKept);
-    if (HoldsCarriageReturn(start)) return TInPlace::NotInPlace;
+    if (HoldsCarriageReturn(file, start)) return TInPlace::NotInPlace;
     line.assign(start);
     return TInPlace::EndsBlock;
   }
   TTagKind kind = ClassifyFieldLine(raw);
   switch (kind) {
-    case tgName: return TakeTitle(raw, summary.title);
-    case tgUrl: return TakeAddress(raw, summary.url);
+    case tgName: return TakeTitle(file, raw, summary.title);
+    case tgUrl: return TakeAddress(file, raw, summary.url);
     case tgId:
-    case tgCreated: return TakeNumber(raw, kind, summary);
+    case tgCreated: return TakeNumber(file, raw, kind, summary);
     case tgUnknown: break;
   }
   // A CR among the bytes a key is told by might hide a key, or a "-".
-  return HoldsCarriageReturn(raw.substr(0, kFieldKeyEnd)) ? TInPlace::NotInPlace : TInPlace::Taken;
+  return HoldsCarriageReturn(file, raw.substr(0, kFieldKeyEnd)) ? TInPlace::NotInPlace : TInPlace::Taken;
+}
+
+// The title and the address put in the summary's own strings, before the
+// block they stand in is read over.
+void KeepViews(TEntrySummary& summary) {
+  if (summary.title.data() != summary.keptTitle.data()) summary.title = summary.keptTitle.assign(summary.title);
+  if (summary.url.data() != summary.keptUrl.data()) summary.url = summary.keptUrl.assign(summary.url);
+}
+
+// After at most one read since `blocksRead` (a step past a line reads no
+// more), the views still stand in the block before: they are kept before
+// the next read.
+void KeepViewsAfterARead(const TTextFile& file, std::uint64_t& blocksRead, TEntrySummary& summary) {
+  if (file.blocksRead == blocksRead) return;
+  KeepViews(summary);
+  blocksRead = file.blocksRead;
 }
 
 // What a line read in pieces into `fields` leaves in the summary.
@@ -312,8 +358,8 @@ void Summarize(TTagKind kind, const TEntryFields& fields, TEntrySummary& summary
   switch (kind) {
     case tgId: summary.id = fields.id; break;
     case tgCreated: summary.created = fields.created; break;
-    case tgName: summary.title.assign(TitleOf(fields.name)); break;
-    case tgUrl: summary.url.assign(fields.url); break;
+    case tgName: summary.title = summary.keptTitle.assign(TitleOf(fields.name)); break;
+    case tgUrl: summary.url = summary.keptUrl.assign(fields.url); break;
     case tgUnknown: break;
   }
 }
@@ -351,18 +397,21 @@ bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
 bool ReadEntrySummary(TTextFile& file, std::string& line, TEntrySummary& summary) {
   summary.id = 0;
   summary.created = 0;
-  summary.title.clear();
-  summary.url.clear();
+  summary.title = {};
+  summary.url = {};
+  std::uint64_t blocksRead = file.blocksRead;
   TFieldLineReading reading{.fields = summary.pieces, .start = line};
   for (;;) {
     std::string_view raw;
-    TInPlace inPlace = PeekLineInBlock(file, raw) ? TakeLineInPlace(raw, summary, line) : TInPlace::NotInPlace;
+    TInPlace inPlace = PeekLineInBlock(file, raw) ? TakeLineInPlace(file, raw, summary, line) : TInPlace::NotInPlace;
     if (inPlace != TInPlace::NotInPlace) {
       StepPastPeekedLine(file, raw);
+      KeepViewsAfterARead(file, blocksRead, summary);
       if (file.failed) return false;
       if (inPlace == TInPlace::EndsBlock) return true;
       continue;
     }
+    KeepViews(summary);  // a line read in pieces may take several blocks
     const std::function<bool(std::string_view)> take = [&](std::string_view piece) { return reading.Take(piece); };
     if (!ReadFieldLine(file, reading, take)) return false;
     Summarize(reading.kind, summary.pieces, summary);

@@ -60,12 +60,17 @@ TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields, std::string&
 // What a walk over the whole file keeps of an entry's fields: what names it
 // and what its listing shows, not where its values stand. Each value is the
 // one TEntryFields would hold, the NAME's as TitleOf makes a title of it.
+// The title and the address are views: into the reader's block where they
+// stand whole in it, else into the summary's own strings; valid until the
+// reader reads on after ReadEntrySummary.
 struct TEntrySummary {
   std::int32_t id = 0;
   std::uint32_t created = 0;
-  std::string title;    // TitleOf(TEntryFields::name)
-  std::string url;      // TEntryFields::url
-  TEntryFields pieces;  // room for a line that is read in pieces
+  std::string_view title;  // TitleOf(TEntryFields::name)
+  std::string_view url;    // TEntryFields::url
+  std::string keptTitle;   // what `title` shows when it no longer stands in the block, or was read in pieces
+  std::string keptUrl;     // the same for `url`
+  TEntryFields pieces;     // room for a line that is read in pieces
 };
 
 // Reads the field block as ReadEntryFields does, into `summary`, with the

@@ -225,7 +225,6 @@ std::string_view FirstFilledLine(std::string_view stored) {
 // No shown name holds more than a few hundred characters: a first line of
 // megabytes need not be kept whole. The cut keeps whole UTF-8 sequences.
 std::string_view TitleOf(std::string_view storedName) {
-  constexpr std::size_t kLongestTitle = 1024;  // bytes; over three for each character of the longest name
   std::string_view window = storedName.substr(0, kTitleWindow);
   // A U+0002 that ends a full window may be the first of a pair that the
   // window cuts: it is left out, as half a line break.

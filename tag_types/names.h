@@ -25,6 +25,7 @@ std::string_view FirstFilledLine(std::string_view stored);
 // shown name can hold, cut between characters. Only the first kTitleWindow bytes of the NAME are
 // looked at: a reader may keep no more.
 inline constexpr std::size_t kTitleWindow = 2048;
+inline constexpr std::size_t kLongestTitle = 1024;  // bytes; over three for each character of the longest name
 std::string_view TitleOf(std::string_view storedName);
 
 // One entry of a folder, as its shown name is made from it.

@@ -5,7 +5,6 @@
 #include "tag_types/notes_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "tag_types/names.h"
@@ -23,26 +22,35 @@ TNotesEntry EntryFrom(TEntryKind kind, const TEntryFields& fields, TEntryPlace p
 struct TWalkState {
   const TEntryWalk& walk;
   TTextFile file;
-  std::string line;               // the start of the line in hand: enough to tell its kind
+  std::string line;               // the start of a line in hand that was put together, or ended a field block
+  std::string_view lineInHand;    // the start of the line in hand: enough to tell its kind; in the block, or `line`
   TEntrySummary fields;           // the fields of the entry being read
   std::size_t openFolders = 0;    // entered and not yet closed
 };
 
+// The line in hand is `state.line`.
+void HoldLine(TWalkState& state, std::string_view line) {
+  state.line.assign(line);
+  state.lineInHand = state.line;
+}
+
 // Lines outside entries are kept only as far as their kind shows. Most
-// stand whole in the block with no CR in that start, which is then taken
-// where it stands, as ReadLine would take it.
+// stand whole in the block with no CR in that start, which is then looked
+// at where it stands, as ReadLine would take it: the step past it reads no
+// more than the next block, into the other one, so that it stays whole
+// until the line's kind is told.
 bool ReadNextLine(TWalkState& state) {
   std::string_view line;
   if (PeekLineInBlock(state.file, line)) {
     std::string_view start = line.substr(0, kLineStartKept);
-    if (std::memchr(start.data(), '\r', start.size()) == nullptr) {
-      state.line.assign(start);
+    if (!HoldsCarriageReturn(state.file, start)) {
+      state.lineInHand = start;
       StepPastPeekedLine(state.file, line);
       return true;  // as ReadLine: a read that fails after the line shows as the end
     }
   }
   bool read = ReadLine(state.file, line, kLineStartKept);
-  state.line.assign(line);
+  HoldLine(state, line);
   return read;
 }
 
@@ -52,6 +60,7 @@ bool ReadNextLine(TWalkState& state) {
 void ReadEntry(TWalkState& state, TEntryKind kind) {
   std::uint64_t offset = state.file.lineOffset;
   ReadEntrySummary(state.file, state.line, state.fields);
+  state.lineInHand = state.line;
   std::uint64_t end = state.line.empty() ? TextPosition(state.file) : state.file.lineOffset;
   const TEntrySummary& fields = state.fields;
   state.walk.entry({kind, fields.id, fields.created, fields.title, fields.url, {offset, end - offset}});
@@ -61,12 +70,12 @@ void ReadEntry(TWalkState& state, TEntryKind kind) {
 // Handles the line in hand. True when the next line is to be read; false
 // when a line is in hand again (an entry's field block ended on it).
 bool FollowLine(TWalkState& state) {
-  bool folder = state.line == kFolderLine;
-  if (folder || state.line == kNoteLine) {
+  bool folder = state.lineInHand == kFolderLine;
+  if (folder || state.lineInHand == kNoteLine) {
     ReadEntry(state, folder ? TEntryKind::Folder : TEntryKind::Note);
     return state.line.empty();
   }
-  if (state.line == kFolderEndLine && state.openFolders > 0) {
+  if (state.lineInHand == kFolderEndLine && state.openFolders > 0) {
     --state.openFolders;
     state.walk.folderEnd();
   }
@@ -222,11 +231,11 @@ TStoredText ValueAt(const TEntryAtPlace& read, const TValuePlace& value) {
 // Separators and entries of other kinds are passed over line by line; an
 // entry line that ends the file holds nothing and is left out.
 bool WalkNotesEntries(const TBlockSource& source, const TEntryWalk& walk) {
-  TWalkState state{walk, {}, {}, {}, 0};
+  TWalkState state{walk, {}, {}, {}, {}, 0};
   if (!ReadTextFrom(state.file, source)) return false;
   std::string_view first;
   if (!SkipToFirstEntry(state.file, first)) return !state.file.failed;
-  state.line.assign(first);
+  HoldLine(state, first);
   while (!AtEndOfFile(state.file)) {
     if (FollowLine(state) && (AtEndOfFile(state.file) || !ReadNextLine(state))) break;
   }

@@ -24,6 +24,7 @@ constexpr char kEndOfText = '\x1A';
 
 void Forget(TTextFile& file) {
   file.next = file.filled = 0;
+  file.carriageReturnsFrom = file.nextCarriageReturn = 0;
   file.blockOffset = file.lineOffset = 0;
   file.exhausted = file.failed = false;
   file.assembled.clear();
@@ -44,6 +45,7 @@ bool NothingLeftToRead(const TTextFile& file) { return file.exhausted || file.fa
 bool ReadNextBlock(TTextFile& file) {
   if (NothingLeftToRead(file)) return false;
   std::swap(file.block, file.previous);
+  ++file.blocksRead;
   file.blockOffset += file.filled;
   std::ptrdiff_t count = file.source.fill(file.blockOffset, file.block.data(), file.block.size());
   file.next = 0;
@@ -51,6 +53,8 @@ bool ReadNextBlock(TTextFile& file) {
   if (count < 0) file.failed = true;
   if (count == 0) file.exhausted = true;
   EndAtEndOfText(file);
+  file.carriageReturnsFrom = 0;
+  file.nextCarriageReturn = CarriageReturnFrom(file, 0);
   return file.filled > 0;
 }
 
@@ -233,6 +237,11 @@ bool PeekLineOutsideBlock(TTextFile& file, std::string_view& raw) {
 }
 
 void ReadBlockAfterPeekedLine(TTextFile& file) { FillBlock(file); }
+
+std::size_t CarriageReturnFrom(const TTextFile& file, std::size_t from) {
+  auto* found = static_cast<const char*>(std::memchr(file.block.data() + from, kCarriageReturn, file.filled - from));
+  return found ? static_cast<std::size_t>(found - file.block.data()) : file.filled;
+}
 
 bool AtEndOfFile(const TTextFile& file) { return file.next >= file.filled && NothingLeftToRead(file); }
 

@@ -15,23 +15,56 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tag_types/block_source.h"
 
+// The room of one block, starting on a page: the system copies a block read
+// into it several times faster than into room a few bytes past a page's
+// start, which is where a fresh allocation of a block's size lands.
+// Its bytes are not cleared first: a block holds only what was read into it.
+struct TBlockRoom {
+  static constexpr std::size_t kPage = 4096;
+  std::unique_ptr<char[]> room;  // a page more than the block, so that it can start on one
+  std::size_t roomSize = 0;
+  char* start = nullptr;
+  std::size_t length = 0;
+
+  char* data() { return start; }
+  const char* data() const { return start; }
+  std::size_t size() const { return length; }
+  char& operator[](std::size_t at) { return start[at]; }
+  const char& operator[](std::size_t at) const { return start[at]; }
+  void resize(std::size_t size) {
+    if (roomSize != size + kPage) {
+      roomSize = size + kPage;
+      room.reset(new char[roomSize]);
+    }
+    auto address = reinterpret_cast<std::uintptr_t>(room.get());
+    start = room.get() + (kPage - address % kPage) % kPage;
+    length = size;
+  }
+};
+
 struct TTextFile {
   TBlockSource source;             // where the blocks come from; nothing when it has no fill
-  std::vector<char> block;         // the last block read
-  std::vector<char> previous;      // the block before it, which the line in hand may point into
+  TBlockRoom block;                // the last block read
+  TBlockRoom previous;             // the block before it, which the line in hand may point into
   std::size_t next = 0;            // first unread byte of `block`
   std::size_t filled = 0;          // bytes of `block` that hold text
   std::uint64_t blockOffset = 0;   // where `block` starts in the file
   std::uint64_t lineOffset = 0;    // where the line read last starts in the file
+  std::uint64_t blocksRead = 0;    // reads into the block so far: a view into it outlives one more
   bool exhausted = false;          // nothing is left to read into the block
   bool failed = false;             // a read failed; the text then reads as ended
   std::string assembled;           // a line that does not stand whole in the block
+  // The block's CRs, searched for once and then only past the one found: no
+  // CR stands in [carriageReturnsFrom, nextCarriageReturn), and the block
+  // holds one at nextCarriageReturn unless that is `filled`.
+  std::size_t carriageReturnsFrom = 0;
+  std::size_t nextCarriageReturn = 0;
 };
 
 inline constexpr std::size_t kTextFileBlockSize = 256 * 1024;
@@ -83,6 +116,11 @@ inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw);
 // Steps past the line PeekLineInBlock gave, as ReadLine would have read it.
 inline void StepPastPeekedLine(TTextFile& file, std::string_view raw);
 
+// True when a CR stands among `bytes`, which lie in the block (a line
+// PeekLineInBlock gave, or part of it). Asked of the lines of a block in
+// order, it searches the block once, and again only past a CR it found.
+inline bool HoldsCarriageReturn(TTextFile& file, std::string_view bytes);
+
 // True when no byte remains (the text ends at its first 0x1A) or a read has
 // failed. Reads nothing: what is left is known since the last read.
 bool AtEndOfFile(const TTextFile& file);
@@ -95,6 +133,7 @@ std::uint64_t TextPosition(const TTextFile& file);
 // empty block, a line that runs on, a block to read) is done out of line.
 bool PeekLineOutsideBlock(TTextFile& file, std::string_view& raw);
 void ReadBlockAfterPeekedLine(TTextFile& file);
+std::size_t CarriageReturnFrom(const TTextFile& file, std::size_t from);
 
 inline bool PeekLineInBlock(TTextFile& file, std::string_view& raw) {
   if (file.next < file.filled) {
@@ -116,4 +155,14 @@ inline void StepPastPeekedLine(TTextFile& file, std::string_view raw) {
   if (stop < file.filled) ++stop;                             // the LF
   file.next = stop;
   if (file.next >= file.filled) ReadBlockAfterPeekedLine(file);  // as ReadLine does
+}
+
+inline bool HoldsCarriageReturn(TTextFile& file, std::string_view bytes) {
+  auto from = static_cast<std::size_t>(bytes.data() - file.block.data());
+  if (from < file.carriageReturnsFrom) return std::memchr(bytes.data(), '\r', bytes.size()) != nullptr;
+  if (from > file.nextCarriageReturn) {
+    file.carriageReturnsFrom = from;
+    file.nextCarriageReturn = CarriageReturnFrom(file, from);
+  }
+  return file.nextCarriageReturn < from + bytes.size();
 }

@@ -154,6 +154,37 @@ std::vector<TWalkCase> TheWalkCases() {
        "#NOTE\n\tID=7\n\tNAME=" + kCrPastTheTitle + "\n\r\t\r\n\n",
        {Folder(1, "F"), Note(34, "Ti\x02\x02tle", "http", 5), Note(6, "one line"), Ended(),
         Note(7, "Title\x02\x02moretext")}},
+      // The walk searches a block for CRs once, and again only past the one
+      // it found: CRs far apart, with clean lines before, between and after
+      // them, in the places that change what a line says.
+      {"CrsFarApartAmongCleanLines",
+       "#NOTE\n\tID=1\n\tNAME=clean one\n\tURL=http://a\n\tCREATED=10\n\n#NOTE\n\tID=2\n\tNAME=clean two\n\n"
+       "#NOTE\n\tID=3\n\tNAME=Ti\rtle\x02\x02rest\n\n#NOTE\n\tID=4\n\tNAME=clean four\n\n"
+       "#NOTE\r\r\n\tID=5\n\tNAME=five\n\tURL=ht\rtp://b\n\n#NOTE\n\tID=6\n\tNAME=six\n\tUNI\rQUEID=x\n\tCREATED=7\r8\n\n"
+       "#NOTE\n\tID=7\n\tNAME=seven\n\n",
+       {Note(1, "clean one", "http://a", 10), Note(2, "clean two"), Note(3, "Title\x02\x02rest"), Note(4, "clean four"),
+        Note(5, "five", "http://b"), Note(6, "six", "", 78), Note(7, "seven")}},
+      // IDs and CREATEDs of digits alone are read in one loop: values at the
+      // edges of what that loop reads, and of what fits.
+      {"NumbersAtTheEdgesOfTheirRange",
+       "#NOTE\n\tID=2147483647\n\tNAME=a\n\tCREATED=4294967301\n\n"
+       "#NOTE\n\tID=2147483648\n\tNAME=b\n\tCREATED=9999999999999999999\n\n"
+       "#NOTE\n\tID=0000000000000000042\n\tNAME=c\n\tCREATED=99999999999999999999\n\n"
+       "#NOTE\n\tID=-7\n\tNAME=d\n\tCREATED=12a\n\n"
+       "#NOTE\n\tID=\n\tNAME=e\n\tCREATED=1234567890123456789\n\n"
+       "#NOTE\n\tID=6\r7\n\tNAME=f\n\tCREATED=0\n\n",
+       {Note(2147483647, "a", "", 5), Note(0, "b"), Note(42, "c"), Note(-7, "d"), Note(0, "e", "", 2112454933u),
+        Note(67, "f")}},
+      // A first line that starts filled and ends within what a title holds
+      // is taken as the title in one search: lines at those edges.
+      {"FirstLinesAtTheEdgesOfATitle",
+       "#NOTE\n\tID=1\n\tNAME=" + std::string(1024, 'a') + "\x02\x02next\n\n#NOTE\n\tID=2\n\tNAME=" +
+           std::string(1025, 'b') + "\x02\x02next\n\n#NOTE\n\tID=3\n\tNAME=" + std::string(1023, 'c') +
+           "\xC3\xA9\x02\x02next\n\n#NOTE\n\tID=4\n\tNAME=\x02lone\x02\x02second\n\n"
+           "#NOTE\n\tID=5\n\tNAME=\x02\x02\x02x\n\n#NOTE\n\tID=6\n\tNAME=\tx\x02\x02y\n\n#NOTE\n\tID=7\n\tNAME=z\n\n",
+       {Note(1, std::string(1024, 'a') + "\x02\x02next"), Note(2, std::string(1025, 'b') + "\x02\x02next"),
+        Note(3, std::string(1023, 'c') + "\xC3\xA9\x02\x02next"), Note(4, "\x02lone\x02\x02second"),
+        Note(5, "\x02\x02\x02x"), Note(6, "\tx\x02\x02y"), Note(7, "z")}},
       {"LongFirstLines",
        "#NOTE\n\tID=1\n\tNAME=" + kWideFirstLine + "\n\n#NOTE\n\tID=2\n\tNAME=" + kBlanksToTheWindow +
            "\n\n#NOTE\n\tID=3\n\tNAME=" + kCrAmongTheBlanks + "\n\n#NOTE\n\tID=4\n\tNAME=" + kCrPastTheWindow +
@@ -186,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(NotesReader, WalkCases, testing::ValuesIn(TheWalkCases(
 TEST(NotesReader, EveryPlaceOfABlocksEndTellsTheSame) {
   for (const char* name : {"CrsWhereTheyChangeWhatALineSays", "KeysAfterAnyFirstByte", "AnEqualsSignBeforeTheKey",
                            "TitleAfterBlankLinesOfTheText",
-                           "ValuesOfTheWholeLineWithoutEquals", "ExampleFile"}) {
+                           "ValuesOfTheWholeLineWithoutEquals", "ExampleFile", "CrsFarApartAmongCleanLines",
+                           "NumbersAtTheEdgesOfTheirRange"}) {
     std::vector<TWalkCase> cases = TheWalkCases();
     auto found = std::find_if(cases.begin(), cases.end(), [&](const TWalkCase& one) { return one.name == std::string(name); });
     ASSERT_NE(found, cases.end()) << name;

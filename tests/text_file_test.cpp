@@ -165,6 +165,27 @@ TEST(TextFile, ReadingAgainStartsAtTheByteAskedFor) {
   EXPECT_EQ(file.lineOffset, 6u);
 }
 
+// Blocks are read into room that starts on a page, in both buffers and
+// after the reader is started again: the system copies into it fastest.
+TEST(TextFile, BlocksAreReadIntoRoomThatStartsOnAPage) {
+  const std::string text = std::string(3 * kTextFileBlockSize, 'x') + "\nlast\n";
+  for (std::size_t blockSize : {std::size_t{7}, std::size_t{0}}) {
+    TTextFile file;
+    std::string_view line;
+    ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(text, 0, blockSize)));
+    ASSERT_TRUE(ReadLine(file, line));
+    for (int started = 0; started < 2; ++started) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.block.data()) % 4096, 0u) << blockSize;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(file.previous.data()) % 4096, 0u) << blockSize;
+      ASSERT_TRUE(ReadTextFrom(file, BlocksInMemory(text, 0, blockSize), 3));
+    }
+    ASSERT_TRUE(ReadLine(file, line));
+    EXPECT_EQ(line.size(), 3 * kTextFileBlockSize - 3) << blockSize;
+    ASSERT_TRUE(ReadLine(file, line));
+    EXPECT_EQ(line, "last") << blockSize;
+  }
+}
+
 // A source that fails reads as ended, and says so.
 TEST(TextFile, AFailingSourceEndsTheText) {
   TBlockSource failing{[](std::uint64_t, char*, std::size_t) -> std::ptrdiff_t { return -1; }, 0};
