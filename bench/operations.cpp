@@ -46,7 +46,14 @@ bool ReadBigFolderFields(const TBenchFile& file) {
 }  // namespace
 
 std::int64_t CountLineBreaks(const std::string& path) {
-  static std::vector<char> block(kTextFileBlockSize);  // kept, as the plugin keeps its own
+  // Kept, as the plugin keeps its own, and in room that starts on a page as
+  // the plugin's does: the system copies a block into room a few bytes past
+  // a page's start several times slower, which would slow the baseline alone.
+  static TBlockRoom block = [] {
+    TBlockRoom room;
+    room.resize(kTextFileBlockSize);
+    return room;
+  }();
   platform::TFile file = platform::OpenFileForReading(path);
   if (!IsOpen(file)) return -1;
   std::int64_t lines = 0;
