@@ -124,9 +124,11 @@ std::uint32_t CreatedOf(const TDecimalReading& number, bool valueStarted) {
 }
 
 // Of an address kept to a byte past its window, the start cut between characters.
-void CutAddress(std::string& url) {
-  if (url.size() > kAddressWindow) url.resize(CharacterCutBefore(url, kAddressWindow));
+std::string_view AddressCut(std::string_view url) {
+  return url.size() > kAddressWindow ? url.substr(0, CharacterCutBefore(url, kAddressWindow)) : url;
 }
+
+void CutAddress(std::string& url) { url.resize(AddressCut(url).size()); }
 
 // One field line as it comes in pieces. Its first kLineStartKept bytes are
 // gathered first: they tell whether the line ends the block and which key
@@ -291,7 +293,7 @@ TInPlace TakeTitle(TTextFile& file, std::string_view raw, std::string_view& titl
 TInPlace TakeAddress(TTextFile& file, std::string_view raw, std::string_view& url) {
   std::string_view kept = ValueOf(raw, tgUrl).substr(0, kAddressWindow + 1);
   if (HoldsCarriageReturn(file, kept)) return TInPlace::NotInPlace;
-  url = kept.size() > kAddressWindow ? kept.substr(0, CharacterCutBefore(kept, kAddressWindow)) : kept;
+  url = AddressCut(kept);
   return TInPlace::Taken;
 }
 
@@ -380,12 +382,16 @@ TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields, std::string&
 
 // The strings are emptied, not replaced: a reader that reads entry after
 // entry into one set of fields keeps their room.
-bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
+void EmptyEntryFields(TEntryFields& fields) {
   fields.id = 0;
   fields.name.clear();
   fields.url.clear();
   fields.created = 0;
   fields.text = fields.address = {};
+}
+
+bool ReadEntryFields(TTextFile& file, std::string& line, TEntryFields& fields) {
+  EmptyEntryFields(fields);
   TFieldLineReading reading{.fields = fields, .start = line};
   const std::function<bool(std::string_view)> take = [&](std::string_view piece) { return reading.Take(piece); };
   for (;;) {

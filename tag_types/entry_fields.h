@@ -57,6 +57,10 @@ TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields);
 // takes line after line keeps.
 TTagKind TakeFieldLine(std::string_view line, TEntryFields& fields, std::string& start);
 
+// The fields as an entry without field lines holds them, before its lines
+// are taken.
+void EmptyEntryFields(TEntryFields& fields);
+
 // What a walk over the whole file keeps of an entry's fields: what names it
 // and what its listing shows, not where its values stand. Each value is the
 // one TEntryFields would hold, the NAME's as TitleOf makes a title of it.

@@ -149,11 +149,7 @@ struct TLinesInMemory {
 // takes it, up to the line that ends it or the end of the bytes. A line of
 // another key changes nothing, and is passed over.
 void ReadFieldsInMemory(std::uint64_t offset, TLinesInMemory& lines, TEntryFields& fields) {
-  fields.id = 0;
-  fields.name.clear();
-  fields.url.clear();
-  fields.created = 0;
-  fields.text = fields.address = {};
+  EmptyEntryFields(fields);
   std::string start;
   for (;;) {
     std::uint64_t lineOffset = offset + lines.at;
